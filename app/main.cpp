@@ -1,0 +1,160 @@
+// The game's desktop entry point: command line, engine, first scene, main loop.
+#include "engine/scene/engine.h"
+#include "engine/scene/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const char* kUsage =
+    "usage: bowling [options]\n"
+    "  --data-dir DIR         the game's private data folder (saves, settings, caches)\n"
+    "  --headless             no window and no audio device; game time runs as fast as it can\n"
+    "  --quit-after SECONDS   quit cleanly after that much game time (exit code 0)\n"
+    "  --screenshot FILE      write the last rendered frame as PNG when quitting\n"
+    "  --size WxH             window size in pixels (default 720x1280)\n"
+    "  --help                 this text\n";
+
+struct Options {
+  std::string dataDir;
+  bool headless = false;
+  std::optional<double> quitAfter;
+  std::string screenshot;
+  int width = 720, height = 1280;
+};
+
+bool parseSize(const char* s, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0;
+  if (std::sscanf(s, "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a < 64 || b < 64 || a > 8192 ||
+      b > 8192)
+    return false;
+  w = a, h = b;
+  return true;
+}
+
+// 0 parsed, 1 help shown, 2 error.
+int parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "bowling: %s needs a value\n%s", name, kUsage);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 1;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--data-dir") {
+      const char* v = value("--data-dir");
+      if (!v) return 2;
+      o.dataDir = v;
+    } else if (a == "--quit-after") {
+      const char* v = value("--quit-after");
+      if (!v) return 2;
+      char* end = nullptr;
+      double s = std::strtod(v, &end);
+      if (!end || *end || !(s >= 0) || s > 1e7) {
+        std::fprintf(stderr, "bowling: --quit-after needs a number of seconds, not '%s'\n", v);
+        return 2;
+      }
+      o.quitAfter = s;
+    } else if (a == "--screenshot") {
+      const char* v = value("--screenshot");
+      if (!v) return 2;
+      o.screenshot = v;
+    } else if (a == "--size") {
+      const char* v = value("--size");
+      if (!v) return 2;
+      if (!parseSize(v, o.width, o.height)) {
+        std::fprintf(stderr, "bowling: --size needs WxH, for example 720x1280, not '%s'\n", v);
+        return 2;
+      }
+    } else {
+      std::fprintf(stderr, "bowling: unknown option '%s'\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+  }
+  return 0;
+}
+
+std::filesystem::path exeDir() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : p.parent_path();
+}
+
+bool haveDisplay() {
+  const char* drv = std::getenv("SDL_VIDEODRIVER");
+  if (drv && (std::strcmp(drv, "offscreen") == 0 || std::strcmp(drv, "dummy") == 0)) return true;
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+std::filesystem::path defaultDataDir() {
+  if (const char* e = std::getenv("BOWLING_DATA_DIR"); e && *e) return e;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "tenpin-tilt";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/tenpin-tilt";
+  return std::filesystem::current_path() / "tenpin-tilt-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (int r = parse(argc, argv, opt)) return r == 1 ? 0 : 2;
+  if (!opt.headless && !haveDisplay()) {
+    std::fprintf(stderr,
+                 "bowling: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+                 "Run it on a desktop, under Xvfb, with SDL_VIDEODRIVER=offscreen, or with --headless.\n");
+    return 3;
+  }
+
+  eng::EngineConfig cfg;
+  auto dir = exeDir();
+  cfg.resourceRoots = {dir / "data", dir / "gen"};
+  cfg.dataDir = opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(cfg.dataDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "bowling: cannot create the data folder '%s': %s\n", cfg.dataDir.c_str(),
+                 ec.message().c_str());
+    return 2;
+  }
+  cfg.headless = opt.headless;
+  eng::ManualClock* manual = nullptr;
+  if (opt.headless) {
+    auto c = std::make_unique<eng::ManualClock>();
+    manual = c.get();
+    cfg.clock = std::move(c);
+  }
+  eng::Engine engine(std::move(cfg));
+
+  std::string first = "Sample";
+  if (auto app = engine.resources().readJson("project/app"); app && app->contains("firstScene") &&
+                                                             (*app)["firstScene"].is_string())
+    first = (*app)["firstScene"].get<std::string>();
+  if (!engine.loadSceneNow(first)) {
+    eng::logError("the first scene '{}' could not be loaded", first);
+    return 1;
+  }
+
+  const double frame = 1.0 / 60.0;
+  while (!engine.quitRequested()) {
+    if (manual) manual->advance(frame);
+    engine.frame();
+    if (opt.quitAfter && engine.time().unscaledTime >= *opt.quitAfter) engine.requestQuit(0);
+    if (!manual) usleep(1000000 / 60);
+  }
+  engine.applicationQuit();
+  return engine.exitCode();
+}

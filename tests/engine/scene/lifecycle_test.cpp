@@ -1,0 +1,158 @@
+// The lifecycle order of the engine contract: created and shown hooks before any start, hooks
+// inside instantiate, nested inactive children, destroys and scene ends.
+#include "tests/engine/scene/probe.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+using test::journal;
+using test::Probe;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+test::HarnessOptions fixtures() {
+  test::HarnessOptions o;
+  o.fixtures = "scene";
+  return o;
+}
+
+struct Lifecycle : ::testing::Test {
+  test::Harness h{fixtures()};
+  eng::Engine& e = h.engine();
+  void SetUp() override { journal().clear(); }
+  void TearDown() override { Probe::awakeAction = nullptr; }
+  Lines take() {
+    Lines l = journal();
+    journal().clear();
+    return l;
+  }
+};
+
+TEST_F(Lifecycle, SceneLoadRunsEveryCreatedAndShownHookBeforeAnyStart) {
+  ASSERT_TRUE(e.loadSceneNow("Lifecycle"));
+  // C is inactive, so neither it nor its active child D hear anything; E is disabled: awake only.
+  EXPECT_EQ(take(), (Lines{"A.awake", "A.onEnable", "B.awake", "B.onEnable", "E.awake"}));
+  h.step();
+  EXPECT_EQ(take(), (Lines{"A.start", "B.start"}));
+  h.step();
+  EXPECT_TRUE(take().empty());
+}
+
+TEST_F(Lifecycle, ShowingANestedInactiveChildWakesItsSubtreeOnce) {
+  ASSERT_TRUE(e.loadSceneNow("Lifecycle"));
+  h.step();
+  take();
+  eng::GameObject* c = e.find("A")->find("C");
+  c->setActive(true);
+  EXPECT_EQ(take(), (Lines{"C.awake", "C.onEnable", "D.awake", "D.onEnable"}));
+  e.find("A")->setActive(false);
+  EXPECT_EQ(take(), (Lines{"A.onDisable", "B.onDisable", "C.onDisable", "D.onDisable"}));
+  EXPECT_EQ(e.find("A"), nullptr) << "inactive objects are not found by name";
+  c->parent()->setActive(true);
+  EXPECT_EQ(take(), (Lines{"A.onEnable", "B.onEnable", "C.onEnable", "D.onEnable"}));
+  h.step();
+  EXPECT_EQ(take(), (Lines{"C.start", "D.start"}));
+}
+
+TEST_F(Lifecycle, InstantiateRunsHooksInsideTheCallAndStartsNextFrame) {
+  eng::GameObject* row = e.instantiate("templates/Row");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(take(), (Lines{"Row#row.awake", "Row#row.onEnable", "Label#label.awake", "Label#label.onEnable"}));
+  Probe* p = row->getComponent<Probe>();
+  EXPECT_EQ(p->buddy.get(), row->find("Label"));
+  h.step();
+  EXPECT_EQ(take(), (Lines{"Row#row.start", "Label#label.start"}));
+  // A component added to an active object wakes at once, too.
+  e.createObject("Late")->addComponent<Probe>();
+  EXPECT_EQ(take(), (Lines{"Late.awake", "Late.onEnable"}));
+}
+
+TEST_F(Lifecycle, ObjectDestroyedDuringItsOwnCreationNeverStarts) {
+  Probe::awakeAction = [](Probe& p) { p.engine().destroy(&p.gameObject()); };
+  eng::Ref<eng::GameObject> doomed = e.instantiate("templates/Row");
+  ASSERT_TRUE(doomed);
+  h.step();
+  Lines l = take();
+  EXPECT_EQ(std::count(l.begin(), l.end(), "Row#row.start"), 0);
+  EXPECT_NE(std::find(l.begin(), l.end(), "Row#row.onDestroy"), l.end());
+  EXPECT_FALSE(doomed);
+}
+
+TEST_F(Lifecycle, DeferredDestroyKeepsTheObjectUntilTheEndOfTheFrame) {
+  eng::GameObject* go = e.createObject("X");
+  auto* p = go->addComponent<Probe>();
+  eng::Ref<Probe> ref(p);
+  h.step();
+  take();
+  p->onUpdate = [](Probe& self) { self.engine().destroy(&self.gameObject()); };
+  h.step();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(take(), (Lines{"X.onDisable", "X.onDestroy"}));
+
+  eng::GameObject* y = e.createObject("Y");
+  eng::Ref<eng::GameObject> yref(y);
+  e.destroy(y, 0.5f);
+  h.stepSeconds(0.4);
+  EXPECT_TRUE(yref);
+  h.stepSeconds(0.2);
+  EXPECT_FALSE(yref);
+  eng::GameObject* z = e.createObject("Z");
+  eng::Ref<eng::GameObject> zref(z);
+  e.destroyImmediate(z);
+  EXPECT_FALSE(zref);
+}
+
+TEST_F(Lifecycle, SceneEndHidesEveryShownObjectAndKeepsPersistentOnes) {
+  ASSERT_TRUE(e.loadSceneNow("Lifecycle"));
+  eng::GameObject* keeper = e.createObject("Keeper");
+  keeper->addComponent<Probe>();
+  e.dontDestroyOnLoad(keeper);
+  eng::Ref<eng::GameObject> keep(keeper), a(e.find("A"));
+  h.step();
+  take();
+  e.loadScene("Other");
+  h.step();
+  Lines l = take();
+  // B, A disabled (in tree order), E was never shown; destroy hooks for all that woke.
+  for (const char* must : {"A.onDisable", "B.onDisable", "A.onDestroy", "B.onDestroy", "E.onDestroy", "O.awake"})
+    EXPECT_NE(std::find(l.begin(), l.end(), must), l.end()) << must;
+  EXPECT_EQ(std::count(l.begin(), l.end(), "E.onDisable"), 0);
+  EXPECT_EQ(std::count(l.begin(), l.end(), "Keeper.onDisable"), 0);
+  EXPECT_FALSE(a);
+  EXPECT_TRUE(keep);
+  EXPECT_EQ(e.activeScene().name(), "Other");
+}
+
+TEST_F(Lifecycle, SceneChangeIsDeferredAndASecondRequestInTheFrameIsIgnored) {
+  ASSERT_TRUE(e.loadSceneNow("Lifecycle"));
+  e.loadScene("Other");
+  e.loadScene("Lifecycle");
+  EXPECT_EQ(e.activeScene().name(), "Lifecycle");
+  h.step();
+  EXPECT_EQ(e.activeScene().name(), "Other");
+  e.loadScene("NoSuchScene");
+  EXPECT_TRUE(h.log().contains("scene 'NoSuchScene' not found"));
+  h.step();
+  EXPECT_EQ(e.activeScene().name(), "Other");
+  // A refused request does not block the next one.
+  e.loadScene("Lifecycle");
+  h.step();
+  EXPECT_EQ(e.activeScene().name(), "Lifecycle");
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsNoUpdateAndReEnablingShowsIt) {
+  eng::GameObject* go = e.createObject("G");
+  auto* p = go->addComponent<Probe>();
+  h.step(3);
+  EXPECT_EQ(p->updates, 3);
+  p->setEnabled(false);
+  h.step(2);
+  EXPECT_EQ(p->updates, 3);
+  p->setEnabled(true);
+  h.step();
+  EXPECT_EQ(p->updates, 4);
+  EXPECT_EQ(take(), (Lines{"G.awake", "G.onEnable", "G.start", "G.onDisable", "G.onEnable"}));
+}
+
+}  // namespace
