@@ -218,6 +218,8 @@ GameObject* Engine::instantiate(std::string_view templatePath, GameObject* paren
   return _resources.instantiate(templatePath, parent);
 }
 
+GameObject* Engine::clone(const GameObject& original, GameObject* parent) { return cloneObject(*this, original, parent); }
+
 GameObject* Engine::find(std::string_view nameOrPath) const {
   std::string_view p = nameOrPath;
   if (!p.empty() && p.front() == '/') p.remove_prefix(1);

@@ -180,6 +180,7 @@ class Engine {
   friend class Resources;
   friend std::optional<std::vector<GameObject*>> buildObjects(Engine&, const Json&, GameObject*, const std::string&,
                                                               LoadContext*);
+  friend GameObject* cloneObject(Engine&, const GameObject&, GameObject*);
 
   EngineConfig _config;
   std::unique_ptr<Clock> _clock;

@@ -2,6 +2,7 @@
 // A named node of a scene: transform, components, children. Children are owned; sibling order
 // is draw order.
 #include "engine/scene/component.h"
+#include "engine/scene/json.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 
@@ -55,6 +56,16 @@ class GameObject : public Object {
   // Path from the root, "Root/a/b".
   std::string path() const;
   bool isChildOf(const GameObject& other) const;
+
+  // Where an object built from a file came from, so it can be cloned.
+  struct Source {
+    std::shared_ptr<const Json> doc;
+    const Json* node = nullptr;
+    std::string file;
+    std::string path;  // path of the node within its file
+  };
+  const std::shared_ptr<const Source>& source() const { return _source; }
+  void setSource(std::shared_ptr<const Source> s) { _source = std::move(s); }
 
   // Components.
   template <class T, class... A> T* addComponent(A&&... args) {
@@ -133,6 +144,7 @@ class GameObject : public Object {
   GameObject* _parent = nullptr;
   std::vector<std::unique_ptr<GameObject>> _children;
   std::vector<std::unique_ptr<Component>> _components;
+  std::shared_ptr<const Source> _source;
 };
 
 template <class T> T* Component::getComponent() const { return _owner->getComponent<T>(); }

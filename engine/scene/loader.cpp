@@ -4,6 +4,7 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/log.h"
 #include "engine/scene/resources.h"
+#include "engine/scene/scene.h"
 
 namespace eng {
 
@@ -32,7 +33,7 @@ GameObject* LoadContext::findByPath(const std::vector<GameObject*>& roots, const
 
 bool LoadContext::resolve(const std::vector<GameObject*>& roots) {
   for (auto& p : _pending) {
-    GameObject* go = findByPath(roots, p.path);
+    GameObject* go = resolver ? resolver(p.path) : findByPath(roots, p.path);
     if (!go) {
       error(p.where, "no object at path '" + p.path + "'");
       continue;
@@ -153,7 +154,8 @@ GameObject* buildNode(Engine& e, const Json& node, GameObject* parent, LoadConte
       return ctx.error(where, "missing template '" + tpath + "'"), nullptr;
     LoadContext inner(e, *key);
     inner.depth = ctx.depth + 1;
-    GameObject* built = buildNode(e, (*tj)["object"], parent, inner, "");
+    inner.doc = std::make_shared<const Json>(std::move(*tj));
+    GameObject* built = buildNode(e, (*inner.doc)["object"], parent, inner, "");
     std::vector<GameObject*> roots;
     if (built) roots.push_back(built);
     if (built) inner.resolve(roots);
@@ -168,6 +170,7 @@ GameObject* buildNode(Engine& e, const Json& node, GameObject* parent, LoadConte
     e.destroyImmediate(go);  // nothing was shown yet, so no hook runs
     return nullptr;
   }
+  if (ctx.doc) go->setSource(std::make_shared<GameObject::Source>(GameObject::Source{ctx.doc, &node, ctx.file(), where}));
   return go;
 }
 
@@ -177,13 +180,14 @@ std::optional<std::vector<GameObject*>> buildObjects(Engine& engine, const Json&
                                                      const std::string& file, LoadContext* outer) {
   LoadContext ctx(engine, file);
   if (outer) ctx.depth = outer->depth + 1;
+  ctx.doc = std::make_shared<const Json>(nodes);
   std::vector<GameObject*> roots;
   std::vector<Ref<GameObject>> built;
   ++engine._deferHooks;
   if (!nodes.is_array()) {
     ctx.error("/", "expected an array of objects");
   } else {
-    for (auto& n : nodes) {
+    for (auto& n : *ctx.doc) {
       GameObject* go = buildNode(engine, n, parent, ctx, "");
       if (go) {
         roots.push_back(go);
@@ -205,6 +209,56 @@ std::optional<std::vector<GameObject*>> buildObjects(Engine& engine, const Json&
     for (auto& r : built)
       if (r) engine.activateTree(*r);
   return roots;
+}
+
+static GameObject* findAnyByPath(Engine& e, std::string_view p) {
+  if (!p.empty() && p.front() == '/') p.remove_prefix(1);
+  size_t slash = p.find('/');
+  for (Scene* s : e.loadedScenes())
+    for (auto& r : s->roots())
+      if (r->name() == p.substr(0, slash)) {
+        if (slash == std::string_view::npos) return r.get();
+        if (GameObject* g = r->find(p.substr(slash + 1))) return g;
+      }
+  return nullptr;
+}
+
+GameObject* cloneObject(Engine& e, const GameObject& original, GameObject* parent) {
+  auto src = original.source();
+  if (!src || !src->node) {
+    logError("object '{}' cannot be cloned: it was not built from a file", original.name());
+    return nullptr;
+  }
+  LoadContext ctx(e, src->file);
+  ctx.doc = src->doc;
+  GameObject* copy = nullptr;
+  const std::string base = src->path;
+  ctx.resolver = [&](const std::string& p) -> GameObject* {
+    if (p == base) return copy;
+    if (p.size() > base.size() && p.compare(0, base.size(), base) == 0 && p[base.size()] == '/')
+      return copy ? copy->find(std::string_view(p).substr(base.size() + 1)) : nullptr;
+    return findAnyByPath(e, p);
+  };
+  size_t slash = base.find_last_of('/');
+  std::string parentPath = slash == std::string::npos ? "" : base.substr(0, slash);
+  ++e._deferHooks;
+  copy = buildNode(e, *src->node, parent, ctx, parentPath);
+  if (copy) {
+    ctx.resolve({});
+    copy->setName(original.name() + "(Clone)");
+    copy->setActive(original.activeSelf());
+    copy->transform().setLocalPosition(original.transform().localPosition());
+    copy->transform().setLocalRotation(original.transform().localRotation());
+    copy->transform().setLocalScale(original.transform().localScale());
+  }
+  --e._deferHooks;
+  if (!copy || ctx.failed()) {
+    for (auto& er : ctx.errors()) logError("{}", er);
+    if (copy) e.destroyImmediate(copy);
+    return nullptr;
+  }
+  if (!e.hooksDeferred()) e.activateTree(*copy);
+  return copy;
 }
 
 bool HandlerBinding::invoke() const {

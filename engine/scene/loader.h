@@ -43,6 +43,9 @@ class LoadContext {
   bool failed() const { return !_errors.empty(); }
   const std::vector<std::string>& errors() const { return _errors; }
   std::string where;  // path of the object being read, for messages
+  std::shared_ptr<const Json> doc;  // the file being read; objects keep it to be cloned later
+  // Replaces the path lookup among the file's roots (used when cloning).
+  std::function<GameObject*(const std::string&)> resolver;
 
  private:
   struct Pending {
@@ -61,6 +64,11 @@ class LoadContext {
 // destroyed.
 std::optional<std::vector<GameObject*>> buildObjects(Engine& engine, const Json& nodes, GameObject* parent,
                                                      const std::string& file, LoadContext* outer = nullptr);
+
+// A fresh instance of the definition `original` was built from (its file node), named
+// "<name>(Clone)", with references into its own subtree mapped to the copy. Null, logged, for
+// objects made in code.
+GameObject* cloneObject(Engine& engine, const GameObject& original, GameObject* parent);
 
 // ---- field codecs --------------------------------------------------------------------------
 

@@ -101,3 +101,29 @@ TEST(Loader, HostMessagesReachRegisteredMethodsAtTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Loader, CloneRebuildsTheDefinitionAndMapsInnerReferences) {
+  test::Harness h(fixtures());
+  eng::Engine& e = h.engine();
+  ASSERT_TRUE(e.loadSceneNow("Fields"));
+  eng::GameObject* root = e.find("Root");
+  eng::GameObject* rowA = root->find("RowA");
+  rowA->transform().setLocalPosition({0, 9, 0});
+  eng::GameObject* copy = e.clone(*rowA, root);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "RowA(Clone)");
+  EXPECT_EQ(copy->transform().localPosition().y, 9);
+  EXPECT_EQ(copy->getComponent<Probe>()->buddy.get(), copy->find("Label")) << "inner reference follows the copy";
+  // A whole-scene node whose references point outside the copy keep pointing at the originals.
+  eng::GameObject* rootCopy = e.clone(*root, nullptr);
+  ASSERT_NE(rootCopy, nullptr);
+  EXPECT_EQ(rootCopy->getComponent<Probe>()->buddy.get(), rootCopy->find("Kid"));
+  EXPECT_EQ(rootCopy->getComponent<Probe>()->onPoke[0].target.get(), rootCopy->find("Kid"));
+  eng::GameObject* made = e.createObject("Made");
+  EXPECT_EQ(e.clone(*made), nullptr);
+  EXPECT_TRUE(h.log().contains("cannot be cloned"));
+}
+
+}  // namespace
