@@ -68,7 +68,8 @@ Mono cymbal(Rng& rng, float vel, float t60) {
     m[i] = (s / 6.f * 0.3f + rng.white()) * std::min(t / 0.004f, 1.f) * expDecay(t, t60) * vel;
   }
   filter(m, Biquad::highpass(4200.f));
-  filter(m, Biquad::highShelf(11000.f, -4.f));
+  filter(m, Biquad::highShelf(9000.f, -5.f));
+  filter(m, Biquad::lowpass(15000.f));
   return m;
 }
 
@@ -96,8 +97,10 @@ Stereo rumble(uint32_t seed, float seconds, float extra, float hollow) {
   Stereo out(n);
   BrownNoise shared(seed), left(seed + 1), right(seed + 2);
   Rng rng(seed + 3);
-  Biquad lpL = Biquad::lowpass(hollow > 0 ? 1400.f : 460.f), lpR = lpL;
-  Biquad resL = hollow > 0 ? Biquad::bandpass(390.f, 0.9f) : Biquad::peaking(115.f, 1.2f, 7.f), resR = resL;
+  Biquad lpL = Biquad::lowpass(hollow > 0 ? 1400.f : 750.f), lpR = lpL;
+  Biquad resL = hollow > 0 ? Biquad::bandpass(390.f, 0.9f) : Biquad::peaking(115.f, 1.2f, 5.f), resR = resL;
+  // The lane's boards sing a little above the rumble: what a small speaker still carries.
+  Biquad bodyL = Biquad::peaking(hollow > 0 ? 620.f : 260.f, 1.1f, 4.f), bodyR = bodyL;
   Biquad hpL = Biquad::highpass(38.f), hpR = hpL;
   Biquad hissL = Biquad::bandpass(hollow > 0 ? 1500.f : 900.f, 0.7f), hissR = hissL;
   Biquad crackle = Biquad::bandpass(hollow > 0 ? 2300.f : 1800.f, 2.f);
@@ -115,13 +118,14 @@ Stereo rumble(uint32_t seed, float seconds, float extra, float hollow) {
                 0.05f * std::sin(w * 5.f * t + 0.4f);
     float c = shared.next();
     float l = 0.8f * c + 0.35f * left.next(), r = 0.8f * c + 0.35f * right.next();
-    l = hpL.process(resL.process(lpL.process(l))), r = hpR.process(resR.process(lpR.process(r)));
+    l = hpL.process(bodyL.process(resL.process(lpL.process(l))));
+    r = hpR.process(bodyR.process(resR.process(lpR.process(r))));
     float white = rng.white();
     float hl = hissL.process(white), hr = hissR.process(rng.white() * 0.6f + white * 0.4f);
     float click = rng.uniform() < (hollow > 0 ? 90.f : 40.f) / float(kRate) ? rng.white() : 0.f;
     float cr = crackle.process(click) * (hollow > 0 ? 2.5f : 1.2f);
-    l = (l + hl * 0.06f) * mod + cr;
-    r = (r + hr * 0.06f) * mod + cr * 0.8f;
+    l = (l + hl * 0.09f) * mod + cr;
+    r = (r + hr * 0.09f) * mod + cr * 0.8f;
     if (hollow > 0) {
       float yl = combL[ci], yr = combR[ci];
       combL[ci] = l + yl * 0.62f * hollow;

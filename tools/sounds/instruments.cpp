@@ -44,7 +44,8 @@ Mono electricPiano(float note, float length, float vel, float brightness) {
     float t = at(i);
     // The modulator's depth fades quickly: a bright bark at the strike, a mellow sustain.
     float index = brightness * (0.35f + 2.2f * vel * vel * std::exp(-t / 0.35f));
-    float tine = brightness * 0.9f * vel * std::exp(-t / 0.03f);
+    // The tine's ping sits far above the note: kept off the top notes, where it would fold back.
+    float tine = brightness * 0.9f * vel * std::exp(-t / 0.03f) * std::clamp((88.f - note) / 24.f, 0.f, 1.f);
     pm += 2.0 * M_PI * hz / kRate;
     pt += 2.0 * M_PI * hz * 14.0 / kRate;
     float mod = float(std::sin(pm)) * index + float(std::sin(pt)) * tine;

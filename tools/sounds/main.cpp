@@ -26,8 +26,8 @@ const std::vector<Entry>& table() {
   using namespace snd;
   static const std::vector<Entry> t{
       // Screens: clicks sit below the results; the count tick repeats, so it is softest.
-      {"button", button, 0.7f, Format::Wav},
-      {"reward_tick", rewardTick, 0.4f, Format::Wav},
+      {"button", button, 0.85f, Format::Wav, 0.6f},
+      {"reward_tick", rewardTick, 0.5f, Format::Wav, 0.7f},
       {"coin", coin, 0.7f, Format::Wav},
       {"star", star, 0.7f, Format::Wav},
       {"alert", alert, 0.7f, Format::Wav},
