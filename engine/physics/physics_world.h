@@ -1,0 +1,144 @@
+#pragma once
+// The physics service: one Bullet world per engine, stepped once per fixed step after every
+// fixedUpdate, followed by the trigger and collision hooks of the touching pairs.
+//
+//   auto& physics = engine.service<eng::PhysicsWorld>();   // made on first use
+//   physics.setGravity({0, -45.4f, 0});
+//   if (auto hit = physics.raycast(from, {0, -1, 0}, 10, physics.layerMask({"Ground"}))) ...
+//
+// Layers come from the data table "project/layers": "layers" names them by index and
+// "collisions": {"ignore": [["A", "B"], ...]} lists the pairs that pass through each other.
+// Contacts are scanned after every internal tick, so a touch that begins and ends inside one
+// step still gives its enter and exit. A pair whose collider is hidden or destroyed gets its exit
+// at once, with the leaving collider still valid. Hooks go to the enabled components of the
+// collider's object and of its body's object.
+#include "engine/physics/collision.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/object.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class btDiscreteDynamicsWorld;
+class btDynamicsWorld;
+class btCollisionObject;
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+namespace physics_detail {
+struct Bullet;
+struct Proxy;
+}  // namespace physics_detail
+
+class PhysicsWorld : public Service {
+ public:
+  static constexpr uint32_t kAllLayers = 0xffffffffu;
+  // Bullet's default margin of 0.04 inflates small convex shapes (a pin falls at a touch).
+  static constexpr float kConvexMargin = 0.002f;
+
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+
+  void fixedStep(float dt) override;
+  void sceneUnloading(Scene& scene) override;
+
+  vec3 gravity() const { return _gravity; }
+  void setGravity(const vec3& g);
+  // Internal ticks per fixed step (1 by default); forces and kinematic moves spread over them.
+  int subSteps() const { return _subSteps; }
+  void setSubSteps(int n);
+
+  // ---- layers
+  const Layers& layers() const { return _layers; }
+  int layer(std::string_view name) const { return _layers.nameToLayer(name); }
+  uint32_t layerMask(std::initializer_list<std::string_view> names) const;
+  bool layersCollide(int a, int b) const;
+  // Takes effect at the next step.
+  void setLayersCollide(int a, int b, bool collide);
+  // Reads "project/layers" again (names and collision matrix); a bad table is logged and the
+  // layers keep their defaults, every pair colliding.
+  void reloadLayers();
+  // Applies a table of that form: its "collisions" section, with layer names from its own
+  // "layers" when it has them, else from the loaded names.
+  void loadLayerTable(const Json& table);
+
+  // ---- queries (they see the transforms as they are now)
+  std::optional<RaycastHit> raycast(const vec3& origin, const vec3& direction,
+                                    float maxDistance = std::numeric_limits<float>::infinity(),
+                                    uint32_t layerMask = kAllLayers, bool hitTriggers = false);
+  // Colliders touching the sphere, in the order they joined the world.
+  std::vector<Collider*> overlapSphere(const vec3& centre, float radius, uint32_t layerMask = kAllLayers,
+                                       bool hitTriggers = false);
+  // Brings the world up to date with transform, layer and shape changes made since the last step.
+  void syncTransforms();
+
+  // The Bullet world, for measurements and tools; game code goes through the components.
+  btDiscreteDynamicsWorld& bulletWorld();
+  size_t bodyCount() const { return _bodies.size(); }
+  size_t colliderCount() const { return _colliders.size(); }
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  struct PairKey {
+    uint64_t a, b;  // serials, a < b
+    auto operator<=>(const PairKey&) const = default;
+  };
+  struct Touch {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    vec3 point{0}, normal{0};  // normal from b towards a
+    vec3 relVel{0};            // b's velocity minus a's
+    float impulse = 0;
+    int count = 0;
+    uint64_t tick = 0;
+  };
+  enum class EventKind { Enter, Stay, Exit };
+
+  void add(Collider& c);
+  void remove(Collider& c);
+  void add(Rigidbody& b);
+  void remove(Rigidbody& b);
+  void sync(float tickDt, bool stepping);
+  void resolveAttachments();
+  void syncBody(Rigidbody& b, float tickDt, bool stepping);
+  void syncStandalone(Collider& c);
+  void rebuildBody(Rigidbody& b, float tickDt);
+  void insert(btCollisionObject* o, physics_detail::Proxy& p, bool isBody);
+  void extract(btCollisionObject* o, bool isBody);
+  void updateFollowers();
+  void afterTick(float dt);
+  void scanContacts();
+  void writeBack();
+  void dispatch();
+  void deliver(const Touch& t, EventKind kind);
+  void exitPairsOf(Collider& c);
+  Collider* colliderOf(const physics_detail::Proxy& p, int childIndex) const;
+  void loadLayers();
+
+  std::unique_ptr<physics_detail::Bullet> _bt;
+  Layers _layers;
+  uint32_t _matrix[32];
+  bool _matrixDirty = false;
+  vec3 _gravity{0, -9.81f, 0};
+  int _subSteps = 1;
+  uint64_t _nextSerial = 1;
+  uint64_t _tick = 0;
+  bool _topologyDirty = true;
+  std::vector<Rigidbody*> _bodies;    // in the order they joined
+  std::vector<Collider*> _colliders;  // in the order they joined
+  std::map<PairKey, Touch> _touching;  // as of the end of the last step
+  std::map<PairKey, Touch> _step;      // seen in this step's ticks
+  Scene* _unloading = nullptr;
+};
+
+}  // namespace eng
