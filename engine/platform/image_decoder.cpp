@@ -59,6 +59,9 @@ bool jpegInfo(std::span<const uint8_t> b, ImageInfo& info, std::string* error) {
 
 bool webpInfo(std::span<const uint8_t> b, ImageInfo& info, std::string* error) {
   if (b.size() < 30) return fail(error, "WebP too short");
+  // The container's own length must fit what arrived: a cut-short download is refused here.
+  uint64_t riff = le32(b.data() + 4);
+  if (riff < 22 || riff + 8 > b.size()) return fail(error, "WebP cut short or with a broken length");
   const uint8_t* c = b.data() + 12;  // first chunk
   uint32_t w = 0, h = 0;
   if (std::memcmp(c, "VP8 ", 4) == 0) {
@@ -119,10 +122,16 @@ ImageResult decodeImage(std::span<const uint8_t> bytes, const ImageLimits& limit
 
   if (bytes.size() > size_t(INT32_MAX)) return {std::nullopt, "image too large"};
   initOnce();
-  static constexpr const char* kType[] = {"PNG", "JPG", "WEBP"};
+  // A WebP goes to the decoder as long as its container says, without anything after it.
+  if (info->format == ImageFormat::WebP) bytes = bytes.first(size_t(le32(bytes.data() + 4)) + 8);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw) return {std::nullopt, std::string("cannot read image: ") + SDL_GetError()};
-  SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, kType[int(info->format)]);
+  // The format's own loader: SDL_image's sniffing would hand some bytes to other decoders (SVG,
+  // TIFF...), which we never meant to expose.
+  SDL_Surface* loaded = info->format == ImageFormat::Png    ? IMG_LoadPNG_RW(rw)
+                        : info->format == ImageFormat::Jpeg ? IMG_LoadJPG_RW(rw)
+                                                            : IMG_LoadWEBP_RW(rw);
+  SDL_RWclose(rw);
   if (!loaded) return {std::nullopt, std::string("cannot decode image: ") + IMG_GetError()};
   // The header promised a size; a decoder that disagrees is not trusted with the limits.
   if (loaded->w != info->width || loaded->h != info->height) {

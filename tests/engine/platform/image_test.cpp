@@ -167,6 +167,8 @@ TEST(Image, BrokenOrForeignBytesAreErrors) {
   cutPng.resize(cutPng.size() / 2);
   Bytes cutJpeg = jpeg(20, 20);
   cutJpeg.resize(cutJpeg.size() / 3);
+  Bytes cutWebp = webp(solid(32, 16, 30, 160, 220), 32, 16, false);
+  cutWebp.resize(cutWebp.size() - 10);
   Bytes badWebp = webp(pattern(6, 4), 6, 4, true);
   for (size_t i = 30; i < badWebp.size(); ++i) badWebp[i] ^= 0x5A;
   struct Case {
@@ -184,6 +186,7 @@ TEST(Image, BrokenOrForeignBytesAreErrors) {
       {"half a png", cutPng, "cannot decode image"},
       {"a third of a jpeg", cutJpeg, "cannot decode image"},
       {"scrambled webp", badWebp, "cannot decode image"},
+      {"cut webp", cutWebp, "WebP cut short"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
