@@ -16,6 +16,15 @@ class Event {
  public:
   using Fn = std::function<void(Args...)>;
 
+  Event() = default;
+  // A copy has its own listeners' list and its own life.
+  Event(const Event& o) : _subs(o._subs), _next(o._next) {}
+  Event& operator=(const Event& o) {
+    _subs = o._subs;
+    _next = o._next;
+    return *this;
+  }
+
   SubscriptionId subscribe(Fn fn) { return add(std::move(fn), {}, false); }
   SubscriptionId subscribe(const Object& owner, Fn fn) { return add(std::move(fn), owner.lifeToken(), true); }
 
@@ -41,10 +50,14 @@ class Event {
   }
   bool empty() const { return size() == 0; }
 
+  // A listener may destroy the event's owner (and the event with it) while it is raised.
   void raise(Args... args) {
+    std::weak_ptr<char> self = _life;
     auto snapshot = _subs;
-    for (auto& s : snapshot)
+    for (auto& s : snapshot) {
       if (s->alive()) s->fn(args...);
+      if (self.expired()) return;
+    }
     prune();
   }
   void operator()(Args... args) { raise(args...); }
@@ -68,6 +81,7 @@ class Event {
   }
   std::vector<std::shared_ptr<Sub>> _subs;
   SubscriptionId _next = 0;
+  std::shared_ptr<char> _life = std::make_shared<char>(0);
 };
 
 }  // namespace eng

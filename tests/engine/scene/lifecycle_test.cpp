@@ -156,3 +156,35 @@ TEST_F(Lifecycle, DisabledComponentGetsNoUpdateAndReEnablingShowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Clicker : eng::Component {
+  eng::Event<int> clicked;
+};
+
+TEST(Events, ListenersDieWithTheirOwnerAndMayDestroyTheEventMidRaise) {
+  test::Harness h;
+  eng::Engine& e = h.engine();
+  auto* button = e.createObject("Button")->addComponent<Clicker>();
+  auto* listener = e.createObject("Listener")->addComponent<Clicker>();
+  int heard = 0, free = 0;
+  button->clicked.subscribe(*listener, [&](int n) { heard += n; });
+  auto id = button->clicked.subscribe([&](int) { ++free; });
+  button->clicked.raise(2);
+  e.destroyImmediate(&listener->gameObject());
+  button->clicked.raise(5);
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(free, 2);
+  button->clicked.unsubscribe(id);
+  EXPECT_TRUE(button->clicked.empty());
+  // The button's own handler destroys the button at once; the later listener is not reached.
+  int after = 0;
+  button->clicked.subscribe([&](int) { e.destroyImmediate(&button->gameObject()); });
+  button->clicked.subscribe([&](int) { ++after; });
+  button->clicked.raise(1);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(e.find("Button"), nullptr);
+}
+
+}  // namespace
