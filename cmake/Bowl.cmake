@@ -21,7 +21,8 @@ function(bowl_engine_module name)
 endfunction()
 
 # Component types register themselves from static objects, so these libraries are linked whole:
-# otherwise the linker drops the object files nobody names.
+# otherwise the linker drops the object files nobody names. Call it once per target: CMake drops
+# repeated link options, so a second group would lose its --whole-archive.
 function(bowl_link_whole target)
   target_link_libraries(${target} PRIVATE ${ARGN})
   set(files)
@@ -36,10 +37,12 @@ function(bowl_link_game target)
   bowl_link_whole(${target} services screens play core ${mods})
 endfunction()
 
-# Links engine_scene and the named engine modules (without the engine_ prefix).
+# Links engine_scene and the named engine modules (without the engine_ prefix), after the floors
+# given as FLOORS.
 function(bowl_link_modules target)
-  set(libs engine_scene)
-  foreach(m ${ARGN})
+  cmake_parse_arguments(L "" "" "FLOORS" ${ARGN})
+  set(libs ${L_FLOORS} engine_scene)
+  foreach(m ${L_UNPARSED_ARGUMENTS})
     list(APPEND libs engine_${m})
   endforeach()
   list(REMOVE_DUPLICATES libs)
