@@ -1,6 +1,10 @@
-// The game's desktop entry point: command line, engine, first scene, main loop.
+// The game's desktop entry point: command line, window, engine, first scene, main loop.
+#include "engine/backend/desktop.h"
+#include "engine/backend/window.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/log.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +12,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -19,6 +22,7 @@ const char* kUsage =
     "  --quit-after SECONDS   quit cleanly after that much game time (exit code 0)\n"
     "  --screenshot FILE      write the last rendered frame as PNG when quitting\n"
     "  --size WxH             window size in pixels (default 720x1280)\n"
+    "  --scene NAME           start in this scene instead of the game's first one\n"
     "  --help                 this text\n";
 
 struct Options {
@@ -27,6 +31,7 @@ struct Options {
   std::optional<double> quitAfter;
   std::string screenshot;
   int width = 720, height = 1280;
+  std::string scene;
 };
 
 bool parseSize(const char* s, int& w, int& h) {
@@ -80,6 +85,10 @@ int parse(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "bowling: --size needs WxH, for example 720x1280, not '%s'\n", v);
         return 2;
       }
+    } else if (a == "--scene") {
+      const char* v = value("--scene");
+      if (!v) return 2;
+      o.scene = v;
     } else {
       std::fprintf(stderr, "bowling: unknown option '%s'\n%s", a.c_str(), kUsage);
       return 2;
@@ -118,6 +127,30 @@ int main(int argc, char** argv) {
                  "Run it on a desktop, under Xvfb, with SDL_VIDEODRIVER=offscreen, or with --headless.\n");
     return 3;
   }
+  if (opt.headless && !opt.screenshot.empty()) {
+    std::fprintf(stderr,
+                 "bowling: --headless draws nothing, so there is no frame for --screenshot.\n"
+                 "For a picture without a display, run with SDL_VIDEODRIVER=offscreen instead.\n");
+    return 2;
+  }
+
+  // The window comes first: the renderer made with the engine needs its context, and the
+  // context must outlive the engine (the renderer frees its GL objects when the engine goes).
+  struct SdlQuit {
+    ~SdlQuit() { SDL_Quit(); }
+  } sdlQuit;
+  std::unique_ptr<eng::Window> window;
+  if (!opt.headless) {
+    eng::WindowOptions wo;
+    wo.width = opt.width;
+    wo.height = opt.height;
+    std::string error;
+    window = eng::Window::open(wo, error);
+    if (!window) {
+      std::fprintf(stderr, "bowling: %s\nRun it with --headless to play without a window.\n", error.c_str());
+      return 3;
+    }
+  }
 
   eng::EngineConfig cfg;
   auto dir = exeDir();
@@ -138,23 +171,36 @@ int main(int argc, char** argv) {
     cfg.clock = std::move(c);
   }
   eng::Engine engine(std::move(cfg));
+  std::unique_ptr<eng::Desktop> desktop;
+  if (window) desktop = std::make_unique<eng::Desktop>(engine, *window);
 
   std::string first = "Sample";
   if (auto app = engine.resources().readJson("project/app"); app && app->contains("firstScene") &&
                                                              (*app)["firstScene"].is_string())
     first = (*app)["firstScene"].get<std::string>();
+  if (!opt.scene.empty()) first = opt.scene;
   if (!engine.loadSceneNow(first)) {
     eng::logError("the first scene '{}' could not be loaded", first);
     return 1;
   }
 
   const double frame = 1.0 / 60.0;
+  bool shotWritten = false;
   while (!engine.quitRequested()) {
     if (manual) manual->advance(frame);
+    if (desktop) desktop->pumpEvents();
     engine.frame();
     if (opt.quitAfter && engine.time().unscaledTime >= *opt.quitAfter) engine.requestQuit(0);
-    if (!manual) usleep(1000000 / 60);
+    if (desktop) {
+      // The last frame's picture is read before the swap: the back buffer is undefined after it.
+      if (engine.quitRequested() && !opt.screenshot.empty()) shotWritten = desktop->writeScreenshot(opt.screenshot);
+      desktop->present();  // vsync paces the loop
+    }
   }
   engine.applicationQuit();
+  if (!opt.screenshot.empty() && !shotWritten) {
+    eng::logError("no screenshot was written to {}", opt.screenshot);
+    return engine.exitCode() ? engine.exitCode() : 1;
+  }
   return engine.exitCode();
 }

@@ -1,0 +1,46 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context (shaders stay in the GLES 3.0 subset,
+// so a phone build changes only the context request and the shaders' version line). Works on a
+// desktop, under Xvfb, and with SDL_VIDEODRIVER=offscreen (EGL pbuffers, no X server).
+#include "engine/scene/math.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace eng {
+
+struct WindowOptions {
+  std::string title = "Bowling";
+  int width = 720;   // portrait by default, like the phone
+  int height = 1280;
+  bool resizable = true;
+  bool vsync = true;
+};
+
+class Window {
+ public:
+  // Starts SDL's video, opens the window and makes its context current; null with `error` set
+  // when there is no display or no GL 3.3.
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Window* sdl() const { return _window; }
+  // Pixels of the GL drawable (more than the window size on high-density screens).
+  glm::ivec2 drawableSize() const;
+  glm::ivec2 windowSize() const;
+  void setTitle(const std::string& title);
+  // Presents the frame. The back buffer is undefined afterwards: read pixels before this.
+  void swap();
+  bool minimised() const;
+
+ private:
+  Window() = default;
+  SDL_Window* _window = nullptr;
+  void* _context = nullptr;
+};
+
+}  // namespace eng

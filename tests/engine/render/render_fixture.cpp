@@ -1,0 +1,69 @@
+#include "tests/engine/render/render_fixture.h"
+
+#include <cmath>
+
+namespace test {
+
+// One GL context for the whole test program, never torn down: Mesa keeps a little memory per
+// context it destroys, and a fresh render service per test is what matters (it starts a new
+// context generation, so nothing carries over from one test to the next).
+eng::HeadlessContext& sharedContext() {
+  static eng::HeadlessContext* c = new eng::HeadlessContext(180, 320);
+  return *c;
+}
+
+void RenderFixture::SetUp() {
+  context = &sharedContext();
+  ASSERT_TRUE(context->ok()) << context->error();
+  harness = std::make_unique<Harness>();
+  service = &engine().setService(std::make_unique<eng::RenderService>(engine(), kW, kH));
+  service->setScreenFramebuffer(context->framebuffer());
+}
+
+void RenderFixture::TearDown() { harness.reset(); }
+
+eng::Camera* RenderFixture::addCamera(const eng::vec3& pos, const eng::vec3& rot, const std::string& name) {
+  auto* go = engine().createObject(name);
+  go->setTag("MainCamera");
+  go->transform().setPosition(pos);
+  go->transform().setLocalEulerAngles(rot);
+  auto* cam = go->addComponent<eng::Camera>();
+  cam->clearFlags = eng::CameraClearFlags::SolidColor;
+  cam->backgroundColor = eng::Color(0, 0, 0, 1);
+  return cam;
+}
+
+eng::MeshRenderer* RenderFixture::addMesh(const std::string& name, std::shared_ptr<eng::Mesh> mesh,
+                                          std::shared_ptr<eng::Material> material, const eng::vec3& pos) {
+  auto* go = engine().createObject(name);
+  go->transform().setPosition(pos);
+  auto* r = go->addComponent<eng::MeshRenderer>();
+  r->mesh = std::move(mesh);
+  r->setSharedMaterial(std::move(material));
+  return r;
+}
+
+std::shared_ptr<eng::Material> RenderFixture::unlit(eng::Color c) {
+  auto m = std::make_shared<eng::Material>(eng::Shader::find("Unlit"));
+  m->setColor(c);
+  return m;
+}
+
+std::shared_ptr<eng::Material> RenderFixture::lit(eng::Color c) {
+  auto m = std::make_shared<eng::Material>();
+  m->setColor(c);
+  return m;
+}
+
+eng::Image RenderFixture::frame() {
+  harness->step();
+  return service->readScreen();
+}
+
+eng::Color pixel(const eng::Image& img, int x, int y) { return eng::imagePixel(img, x, y); }
+
+bool near(eng::Color a, eng::Color b, float tol) {
+  return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
+}
+
+}  // namespace test
