@@ -41,3 +41,5 @@ bowl_fuzz_target(xml SOURCES xml_fuzz.cpp MODULES platform DICT xml.dict)
 bowl_fuzz_target(binary SOURCES binary_fuzz.cpp MODULES platform)
 bowl_fuzz_target(image SOURCES image_fuzz.cpp MODULES platform)
 bowl_fuzz_target(localization SOURCES localization_fuzz.cpp ../core/xml_reader.cpp ../core/xml_localization.cpp ../core/text_asset.cpp MODULES platform DICT xml.dict)
+bowl_fuzz_target(player_file SOURCES player_file_fuzz.cpp ../core/player_info.cpp ../core/checksum_container.cpp
+  ../core/sound_manager.cpp MODULES platform audio DICT player_file.dict)
