@@ -117,7 +117,9 @@ std::shared_ptr<SpriteAtlas> loadAtlas(Resources& res, const std::string& path) 
   }
   float ppu = j.value("pixelsPerUnit", 1.0f);
   if (!(ppu > 0)) ppu = 1;
-  for (auto& [name, e] : j["sprites"].items()) {
+  for (auto& item : j["sprites"].items()) {
+    const std::string name = item.key();
+    const Json& e = item.value();  // a plain reference: lambdas may not capture bindings
     auto num = [&](const char* k, size_t i, float def) {
       if (!e.contains(k) || !e[k].is_array() || e[k].size() <= i || !e[k][i].is_number()) return def;
       return e[k][i].get<float>();
