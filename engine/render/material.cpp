@@ -81,31 +81,21 @@ bool Material::hasProperty(const std::string& n) const {
   return _values.count(n) > 0 || (_shader && _shader->declares(n));
 }
 
-float Material::getFloat(const std::string& n, float fallback) const {
-  auto it = _values.find(n);
-  if (it != _values.end()) {
-    if (auto* f = std::get_if<float>(&it->second)) return *f;
-    return fallback;
+// A value set on the material, else the shader's default; `fallback` when neither is a T.
+template <class T> T Material::lookup(const std::string& n, T fallback) const {
+  if (auto it = _values.find(n); it != _values.end()) {
+    auto* v = std::get_if<T>(&it->second);
+    return v ? *v : fallback;
   }
   if (_shader)
     for (auto& p : _shader->properties())
       if (p.name == n)
-        if (auto* f = std::get_if<float>(&p.fallback)) return *f;
+        if (auto* v = std::get_if<T>(&p.fallback)) return *v;
   return fallback;
 }
 
-vec4 Material::getVector(const std::string& n, vec4 fallback) const {
-  auto it = _values.find(n);
-  if (it != _values.end()) {
-    if (auto* v = std::get_if<vec4>(&it->second)) return *v;
-    return fallback;
-  }
-  if (_shader)
-    for (auto& p : _shader->properties())
-      if (p.name == n)
-        if (auto* v = std::get_if<vec4>(&p.fallback)) return *v;
-  return fallback;
-}
+float Material::getFloat(const std::string& n, float fallback) const { return lookup(n, fallback); }
+vec4 Material::getVector(const std::string& n, vec4 fallback) const { return lookup(n, fallback); }
 
 Color Material::getColor(const std::string& n, Color fallback) const {
   vec4 v = getVector(n, fallback.toVec4());

@@ -84,6 +84,7 @@ class Material {
   void setTransparent(bool on);
 
  private:
+  template <class T> T lookup(const std::string& name, T fallback) const;
   std::shared_ptr<Shader> _shader;
   std::map<std::string, MaterialValue> _values;
 };

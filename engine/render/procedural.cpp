@@ -14,25 +14,6 @@ constexpr float kTau = 6.2831853f;
 
 std::map<std::string, Painter>& painters();
 
-bool readColor(const Json& j, Color& out) {
-  if (j.is_string()) {
-    auto c = Color::fromHex(j.get<std::string>());
-    if (!c) return false;
-    out = *c;
-    return true;
-  }
-  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-    float v[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return false;
-      v[i] = j[i].get<float>();
-    }
-    out = Color(v[0], v[1], v[2], v[3]);
-    return true;
-  }
-  return false;
-}
-
 bool colorParam(const Json& layer, const char* key, Color& out, std::string& err, bool required = true) {
   if (!layer.contains(key)) {
     if (required) err = std::string("missing \"") + key + "\"";
@@ -350,6 +331,25 @@ TextureWrap wrapOf(const Json& j) {
   return s == "repeat" ? TextureWrap::Repeat : s == "mirror" ? TextureWrap::Mirror : TextureWrap::Clamp;
 }
 }  // namespace
+
+bool readColor(const Json& j, Color& out) {
+  if (j.is_string()) {
+    auto c = Color::fromHex(j.get<std::string>());
+    if (!c) return false;
+    out = *c;
+    return true;
+  }
+  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+    float v[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_number()) return false;
+      v[i] = j[i].get<float>();
+    }
+    out = Color(v[0], v[1], v[2], v[3]);
+    return true;
+  }
+  return false;
+}
 
 void addPainter(const std::string& type, Painter painter) { painters()[type] = std::move(painter); }
 

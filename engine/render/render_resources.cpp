@@ -19,24 +19,6 @@ bool readVec(const Json& j, const char* key, float* out, int n) {
   return true;
 }
 
-bool readColorValue(const Json& j, Color& out) {
-  if (j.is_string()) {
-    auto c = Color::fromHex(j.get<std::string>());
-    if (!c) return false;
-    out = *c;
-    return true;
-  }
-  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-    float v[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return false;
-      v[i] = j[i].get<float>();
-    }
-    out = {v[0], v[1], v[2], v[3]};
-    return true;
-  }
-  return false;
-}
 }  // namespace
 
 std::shared_ptr<Texture> loadTexture(Resources& res, const std::string& path) {
@@ -97,7 +79,7 @@ std::shared_ptr<Material> materialFromJson(Resources& res, const Json& j, const 
     m->name = where;
     if (j.contains("color")) {
       Color c;
-      if (!readColorValue(j["color"], c)) return logError("material '{}': bad colour", where), nullptr;
+      if (!procedural::readColor(j["color"], c)) return logError("material '{}': bad colour", where), nullptr;
       m->setColor(c);
     }
     if (j.contains("mainTexture") && !j["mainTexture"].is_null()) {
@@ -122,7 +104,7 @@ std::shared_ptr<Material> materialFromJson(Resources& res, const Json& j, const 
           m->setFloat(name, v.get<float>());
         } else if (v.is_string() && !v.get<std::string>().empty() && v.get<std::string>()[0] == '#') {
           Color c;
-          if (!readColorValue(v, c)) return logError("material '{}': bad colour for {}", where, name), nullptr;
+          if (!procedural::readColor(v, c)) return logError("material '{}': bad colour for {}", where, name), nullptr;
           m->setColor(name, c);
         } else if (v.is_string()) {
           auto t = res.load<Texture>(v.get<std::string>());

@@ -192,17 +192,15 @@ RenderTexture::RenderTexture(int width, int height, int depthBits) : _depthBits(
   _options.filter = TextureFilter::Bilinear;
 }
 
-RenderTexture::~RenderTexture() {
+RenderTexture::~RenderTexture() { deleteTargets(); }
+
+void RenderTexture::deleteTargets() {
   if (_context == RenderService::contextGeneration()) {
-    if (_fbo) {
-      GLuint f = _fbo;
-      glDeleteFramebuffers(1, &f);
-    }
-    if (_depth) {
-      GLuint d = _depth;
-      glDeleteRenderbuffers(1, &d);
-    }
+    GLuint f = _fbo, d = _depth;
+    if (f) glDeleteFramebuffers(1, &f);
+    if (d) glDeleteRenderbuffers(1, &d);
   }
+  _fbo = _depth = 0;
 }
 
 void RenderTexture::resize(int width, int height) {
@@ -276,17 +274,7 @@ uint32_t RenderTexture::glFramebuffer() {
 }
 
 void RenderTexture::releaseGpu() {
-  if (_context == RenderService::contextGeneration()) {
-    if (_fbo) {
-      GLuint f = _fbo;
-      glDeleteFramebuffers(1, &f);
-    }
-    if (_depth) {
-      GLuint d = _depth;
-      glDeleteRenderbuffers(1, &d);
-    }
-  }
-  _fbo = _depth = 0;
+  deleteTargets();
   Texture::releaseGpu();
   _storageDirty = true;
 }

@@ -117,6 +117,7 @@ class RenderTexture : public Texture {
 
  private:
   void ensureGpu();
+  void deleteTargets();
   int _depthBits;
   uint32_t _fbo = 0;
   uint32_t _depth = 0;

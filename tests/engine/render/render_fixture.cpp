@@ -1,5 +1,6 @@
 #include "tests/engine/render/render_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace test {
@@ -60,7 +61,9 @@ eng::Image RenderFixture::frame() {
   return service->readScreen();
 }
 
-eng::Color pixel(const eng::Image& img, int x, int y) { return eng::imagePixel(img, x, y); }
+eng::Color pixel(const eng::Image& img, int x, int y) {
+  return eng::imagePixel(img, std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1));
+}
 
 bool near(eng::Color a, eng::Color b, float tol) {
   return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;

@@ -40,7 +40,7 @@ class RenderFixture : public ::testing::Test {
   eng::RenderService* service = nullptr;
 };
 
-// Pixel (x, y) of an image, y from the top row.
+// Pixel (x, y) of an image, y from the top row (clamped to the image).
 eng::Color pixel(const eng::Image& img, int x, int y);
 // Whether a colour is close to another (each channel within `tol`).
 bool near(eng::Color a, eng::Color b, float tol = 0.06f);

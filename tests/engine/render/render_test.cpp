@@ -33,6 +33,40 @@ std::shared_ptr<Mesh> facingQuad(float size) {
 }
 }  // namespace
 
+// A mirror in the floor y = 0 the way the game's lane makes one: when a camera is about to draw
+// the floor, render a mirrored camera into a texture and hand it to the floor's material.
+class FloorMirror : public Component, public WillRenderObject {
+ public:
+  std::shared_ptr<RenderTexture> texture = std::make_shared<RenderTexture>(128, 128, 16);
+  Camera* mirror = nullptr;
+  Camera* seenCurrent = nullptr;
+  bool inside = false;
+  void onWillRenderObject(Camera& cam) override {
+    if (inside) return;
+    inside = true;
+    auto& rs = *engine().findService<RenderService>();
+    seenCurrent = rs.currentCamera();
+    if (!mirror) {
+      mirror = engine().createObject("Mirror Camera")->addComponent<Camera>();
+      mirror->setEnabled(false);
+    }
+    mirror->clearFlags = cam.clearFlags;
+    mirror->backgroundColor = cam.backgroundColor;
+    mirror->setAspect(cam.aspect());
+    mirror->targetTexture = texture;
+    mirror->setWorldToCameraMatrix(cam.worldToCameraMatrix() * glm::scale(mat4(1), vec3(1, -1, 1)));
+    mat4 view = mirror->worldToCameraMatrix();
+    vec3 n = glm::normalize(vec3(view * vec4(0, 1, 0, 0))), p = vec3(view * vec4(0, 0, 0, 1));
+    mirror->setProjectionMatrix(cam.calculateObliqueMatrix(vec4(n, -glm::dot(n, p))));
+    rs.invertCulling = true;
+    mirror->render();
+    rs.invertCulling = false;
+    for (auto& m : getComponent<MeshRenderer>()->sharedMaterials())
+      if (m->hasProperty("_ReflectionTex")) m->setTexture("_ReflectionTex", texture);
+    inside = false;
+  }
+};
+
 class Render : public test::RenderFixture {};
 
 TEST_F(Render, ARedBallRendersRedInTheMiddle) {
@@ -182,6 +216,33 @@ TEST_F(Render, ARenderTextureReceivesTheMirroredScene) {
   // The disabled camera draws nothing in a normal frame.
   frame();
   EXPECT_EQ(render().stats().cameras, 1);
+}
+
+TEST_F(Render, AMirrorRendersItsReflectionWhileTheCameraDrawsTheFloor) {
+  Camera* main = addCamera({0, 1, -2}, {15, 0, 0});
+  addMesh("Card", facingQuad(1.5f), unlit(Color(1, 0, 0)), {0, 1, 6});
+  auto floorMat = std::make_shared<Material>(Shader::find("Standard/Reflective"));
+  floorMat->setColor(Color(0.2f, 0.2f, 0.2f));
+  floorMat->setFloat("_Reflectivity", 1);
+  floorMat->setFloat("_FresnelPower", 1);
+  auto* floor = addMesh("Floor", Mesh::plane({20, 40}), floorMat, {0, 0, 10});
+  auto* mirror = floor->gameObject().addComponent<FloorMirror>();
+
+  Image img = frame();
+  EXPECT_EQ(mirror->seenCurrent, main);
+  EXPECT_EQ(render().stats().cameras, 2);  // the main camera and, inside it, the mirror
+  EXPECT_EQ(floorMat->getTexture("_ReflectionTex"), mirror->texture);
+  // The card, and its mirror image on the floor below it; the floor elsewhere stays grey.
+  vec3 card = main->worldToScreenPoint({0, 1, 6}), image = main->worldToScreenPoint({0, -1, 6});
+  EXPECT_TRUE(reddish(pixel(img, int(card.x), kH - 1 - int(card.y))));
+  Color reflected = pixel(img, int(image.x), kH - 1 - int(image.y));
+  EXPECT_GT(reflected.r, reflected.g + 0.3f);
+  vec3 aside = main->worldToScreenPoint({1.2f, 0, 3});
+  ASSERT_TRUE(aside.x >= 0 && aside.x < kW && aside.y >= 0 && aside.y < kH);
+  Color plain = pixel(img, int(aside.x), kH - 1 - int(aside.y));
+  EXPECT_LT(std::fabs(plain.r - plain.g), 0.05f);
+  // The nested render left the screen's target and state alone: the card is drawn whole.
+  EXPECT_GT(fraction(img, 0, 0, kW, kH, reddish), 0.02f);
 }
 
 TEST_F(Render, ViewportsAndDepthOrderShareTheScreen) {
