@@ -4,11 +4,26 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace eng {
 
 std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
+    return nullptr;
+  }
+  // When no display answers SDL falls back to its invisible drivers; a window nobody can see is
+  // only wanted when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  std::string_view current = driver ? driver : "";
+  if ((current == "offscreen" || current == "dummy") && !(asked && current == asked)) {
+    const char* display = std::getenv("DISPLAY");
+    error = std::string("no display could be opened (DISPLAY=") + (display ? display : "") +
+            "); set SDL_VIDEODRIVER=offscreen to run without one";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
