@@ -1,6 +1,9 @@
 // The game's desktop entry point: command line, window, engine, first scene, main loop.
 #include "engine/backend/desktop.h"
 #include "engine/backend/window.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/app_services.h"
+#include "engine/platform/data_dir.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/log.h"
 
@@ -109,13 +112,6 @@ bool haveDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-std::filesystem::path defaultDataDir() {
-  if (const char* e = std::getenv("BOWLING_DATA_DIR"); e && *e) return e;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "tenpin-tilt";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/tenpin-tilt";
-  return std::filesystem::current_path() / "tenpin-tilt-data";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,7 +151,12 @@ int main(int argc, char** argv) {
   eng::EngineConfig cfg;
   auto dir = exeDir();
   cfg.resourceRoots = {dir / "data", dir / "gen"};
-  cfg.dataDir = opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
+  auto dataDir = eng::resolveDataDir(opt.dataDir.empty() ? std::nullopt : std::optional<std::string_view>(opt.dataDir));
+  if (!dataDir) {
+    std::fprintf(stderr, "bowling: no data folder: give --data-dir DIR or set BOWLING_DATA_DIR\n");
+    return 2;
+  }
+  cfg.dataDir = dataDir->path;
   std::error_code ec;
   std::filesystem::create_directories(cfg.dataDir, ec);
   if (ec) {
@@ -173,6 +174,14 @@ int main(int argc, char** argv) {
   eng::Engine engine(std::move(cfg));
   std::unique_ptr<eng::Desktop> desktop;
   if (window) desktop = std::make_unique<eng::Desktop>(engine, *window);
+  // The sound device opens now rather than stalling the first sound of the game.
+  engine.service<eng::Audio>();
+  auto& app = engine.service<eng::AppServices>();
+  if (window) {
+    glm::ivec2 s = window->drawableSize();
+    app.setScreenSize({s.x, s.y});
+    desktop->resized.subscribe([&app](glm::ivec2 size) { app.setScreenSize({size.x, size.y}); });
+  }
 
   std::string first = "Sample";
   if (auto app = engine.resources().readJson("project/app"); app && app->contains("firstScene") &&
@@ -190,6 +199,9 @@ int main(int argc, char** argv) {
     if (manual) manual->advance(frame);
     if (desktop) desktop->pumpEvents();
     engine.frame();
+    // The boot asks for a screen that never sleeps; the desktop's screen saver follows.
+    if (window && app.sleepTimeout() == eng::AppServices::kNeverSleep && SDL_IsScreenSaverEnabled())
+      SDL_DisableScreenSaver();
     if (opt.quitAfter && engine.time().unscaledTime >= *opt.quitAfter) engine.requestQuit(0);
     if (desktop) {
       // The last frame's picture is read before the swap: the back buffer is undefined after it.

@@ -12,7 +12,12 @@ Harness::Harness(HarnessOptions options) {
   if (options.captureLog) _log = std::make_unique<eng::LogCapture>();
   else _log = std::make_unique<eng::LogCapture>(true);
   std::random_device rd;
-  _dataDir = std::filesystem::temp_directory_path() / ("bowl-test-" + std::to_string(rd()) + std::to_string(rd()));
+  if (!options.dataDir.empty()) {
+    _dataDir = options.dataDir;
+    _ownsDataDir = false;
+  } else {
+    _dataDir = std::filesystem::temp_directory_path() / ("bowl-test-" + std::to_string(rd()) + std::to_string(rd()));
+  }
   std::filesystem::create_directories(_dataDir);
   eng::EngineConfig cfg;
   cfg.resourceRoots = {dataRoot(), genRoot()};
@@ -29,7 +34,7 @@ Harness::Harness(HarnessOptions options) {
 Harness::~Harness() {
   _engine.reset();
   std::error_code ec;
-  std::filesystem::remove_all(_dataDir, ec);
+  if (_ownsDataDir) std::filesystem::remove_all(_dataDir, ec);
 }
 
 void Harness::step(int frames, double dt) {

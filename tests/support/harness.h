@@ -12,6 +12,9 @@ namespace test {
 struct HarnessOptions {
   bool testData = true;   // also read tests/data as a resource root (fixtures win over data/)
   std::string fixtures;   // also read tests/data/<fixtures> as a root, e.g. "scene"
+  // Use this data folder instead of a fresh temporary one, and leave it in place afterwards (a
+  // second run of the game over the files of a first).
+  std::filesystem::path dataDir;
   bool captureLog = true; // keep log lines in `log` instead of printing them
 };
 
@@ -46,6 +49,7 @@ class Harness {
  private:
   std::unique_ptr<eng::LogCapture> _log;
   std::filesystem::path _dataDir;
+  bool _ownsDataDir = true;
   eng::ManualClock* _clock = nullptr;
   std::unique_ptr<eng::Engine> _engine;
 };
