@@ -114,15 +114,20 @@ template <class F> void Engine::forEachComponent(F&& f) {
 void Engine::activateTree(GameObject& root) {
   if (!root._activeInHierarchy) return;
   Ref<GameObject> self(&root);
-  for (size_t i = 0; i < root._components.size(); ++i) {
-    Ref<Component> c(root._components[i].get());
+  // A snapshot, so a component removed by a hook does not make the walk skip the next one.
+  std::vector<Ref<Component>> comps;
+  comps.reserve(root._components.size());
+  for (auto& c : root._components) comps.emplace_back(c.get());
+  for (auto& c : comps) {
+    if (!root._activeInHierarchy) return;  // hidden from inside a hook
+    if (!c) continue;
     if (!c->_awoken) {
       c->_awoken = true;
       c->awake();
       if (!self) return;
       if (!c) continue;
+      if (!root._activeInHierarchy) return;
     }
-    if (!root._activeInHierarchy) return;
     if (c->_enabled && !c->_enabledCalled) {
       c->_enabledCalled = true;
       c->onEnable();
@@ -268,10 +273,13 @@ void Engine::loadScene(std::string_view name) {
 void Engine::unloadScene(Scene& s) {
   for (Service* sv : _serviceOrder) sv->sceneUnloading(s);
   // Hidden hooks for every shown object first, then the destroy hooks.
-  std::vector<Ref<GameObject>> roots;
-  for (auto& r : s._roots) roots.emplace_back(r.get());
-  for (auto& r : roots)
-    if (r) destroyImmediate(r.get());
+  // Hooks of the ending scene may make objects in it; those end with it too, hooks and all.
+  for (int pass = 0; pass < 8 && !s._roots.empty(); ++pass) {
+    std::vector<Ref<GameObject>> roots;
+    for (auto& r : s._roots) roots.emplace_back(r.get());
+    for (auto& r : roots)
+      if (r) destroyImmediate(r.get());
+  }
   s._roots.clear();
 }
 

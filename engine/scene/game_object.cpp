@@ -40,17 +40,23 @@ void GameObject::refreshActive(bool parentActive) {
     return;
   }
   Ref<GameObject> self(this);
+  // A hook may remove components at once; walking a snapshot skips none of the others. Ones
+  // added meanwhile ran their own hooks when attached.
+  std::vector<Ref<Component>> comps;
+  comps.reserve(_components.size());
+  for (auto& c : _components) comps.emplace_back(c.get());
   if (now) {
     // Shown: created (once) and shown hooks, parent before children.
-    for (size_t i = 0; i < _components.size(); ++i) {
-      Ref<Component> c(_components[i].get());
+    for (auto& c : comps) {
+      if (!_activeInHierarchy) return;  // hidden again from inside a hook
+      if (!c) continue;
       if (!c->_awoken) {
         c->_awoken = true;
         c->awake();
         if (!self) return;
         if (!c) continue;
+        if (!_activeInHierarchy) return;
       }
-      if (!_activeInHierarchy) return;  // hidden again from inside a hook
       if (c->_enabled && !c->_enabledCalled) {
         c->_enabledCalled = true;
         c->onEnable();
@@ -58,8 +64,8 @@ void GameObject::refreshActive(bool parentActive) {
       }
     }
   } else {
-    for (size_t i = 0; i < _components.size(); ++i) {
-      Ref<Component> c(_components[i].get());
+    for (auto& c : comps) {
+      if (!c) continue;
       _engine.routines().stopAll(c.get());
       if (c->_enabledCalled) {
         c->_enabledCalled = false;

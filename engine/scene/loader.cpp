@@ -160,7 +160,10 @@ GameObject* buildNode(Engine& e, const Json& node, GameObject* parent, LoadConte
     if (built) roots.push_back(built);
     if (built) inner.resolve(roots);
     for (auto& er : inner.errors()) ctx.error(where, er);
-    if (!built || inner.failed()) return nullptr;
+    if (!built || inner.failed()) {
+      if (built) e.destroyImmediate(built);  // not shown yet: no hook runs
+      return nullptr;
+    }
     go = built;
   } else {
     go = e.createObject(name, parent);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using test::journal;
 using test::Probe;
 using Lines = std::vector<std::string>;
@@ -153,6 +155,74 @@ TEST_F(Lifecycle, DisabledComponentGetsNoUpdateAndReEnablingShowsIt) {
   h.step();
   EXPECT_EQ(p->updates, 4);
   EXPECT_EQ(take(), (Lines{"G.awake", "G.onEnable", "G.start", "G.onDisable", "G.onEnable"}));
+}
+
+// Components that change their own object from inside a hook.
+struct DropsItselfOnDisable : eng::Component {
+  void onDisable() override { engine().destroyImmediate(this); }
+};
+struct HidesOnFirstEnable : eng::Component {
+  bool hid = false;
+  void onEnable() override {
+    if (!std::exchange(hid, true)) gameObject().setActive(false);
+  }
+};
+struct SparksOnDestroy : eng::Component {
+  void onDestroy() override {
+    auto* spark = engine().createObject("Spark")->addComponent<Probe>();
+    spark->startRoutine(tick(spark));
+  }
+  static eng::Routine tick(Probe* p) {
+    for (;;) {
+      co_await eng::NextFrame;
+      ++p->count;
+    }
+  }
+};
+
+TEST_F(Lifecycle, HooksThatRemoveAComponentOrHideTheObjectSkipNoSibling) {
+  // Shown by setActive: the first probe removes itself while waking; the second still wakes.
+  eng::GameObject* x = e.createObject("X");
+  x->setActive(false);
+  for (const char* l : {"a", "b"}) x->addComponent<Probe>()->label = l;
+  Probe::awakeAction = [](Probe& p) { p.engine().destroyImmediate(&p); };
+  x->setActive(true);
+  EXPECT_EQ(take(), (Lines{"X#a.awake", "X#a.onDestroy", "X#b.awake", "X#b.onEnable"}));
+  // The same through the walk that shows an instantiated template.
+  Probe::awakeAction = [](Probe& p) { p.engine().destroyImmediate(&p); };
+  ASSERT_NE(e.instantiate("templates/Pair"), nullptr);
+  EXPECT_EQ(take(), (Lines{"Pair#a.awake", "Pair#a.onDestroy", "Pair#b.awake", "Pair#b.onEnable"}));
+  // Hidden: a component that leaves while hiding does not spare the next one its onDisable.
+  eng::GameObject* y = e.createObject("Y");
+  y->addComponent<DropsItselfOnDisable>();
+  y->addComponent<Probe>();
+  take();
+  y->setActive(false);
+  EXPECT_EQ(take(), (Lines{"Y.onDisable"}));
+  // Hidden again from inside onEnable: the rest of the object wakes only once it is shown.
+  eng::GameObject* z = e.createObject("Z");
+  z->setActive(false);
+  z->addComponent<HidesOnFirstEnable>();
+  z->addComponent<Probe>();
+  z->setActive(true);
+  EXPECT_TRUE(take().empty());
+  z->setActive(true);
+  EXPECT_EQ(take(), (Lines{"Z.awake", "Z.onEnable"}));
+}
+
+TEST_F(Lifecycle, ObjectsMadeByHooksOfAnEndingSceneEndWithIt) {
+  ASSERT_TRUE(e.loadSceneNow("Lifecycle"));
+  e.createObject("Fuse")->addComponent<SparksOnDestroy>();
+  h.step();
+  take();
+  e.loadScene("Other");
+  h.step();
+  Lines l = take();
+  for (const char* must : {"Spark.awake", "Spark.onEnable", "Spark.onDisable", "Spark.onDestroy"})
+    EXPECT_NE(std::find(l.begin(), l.end(), must), l.end()) << must;
+  EXPECT_EQ(e.find("Spark"), nullptr);
+  EXPECT_EQ(e.routines().count(), 0u) << "the spark's routine ends with it";
+  h.step(2);  // a routine left behind would touch its freed owner here
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST(Loader, BrokenTemplatesFailCleanlyNamingFileAndPath) {
       {"unknown-handler", "no component on the target has the handler 'jump'"},
       {"bad-value", "Bad/Inner: Probe.count: expected a number"},
       {"bad-ref", "no object at path 'Bad/Nobody'"},
+      {"wraps-bad-ref", "no object at path 'Bad/Nobody'"},
       {"loop", "nested too deep"},
       {"unknown-key", "unknown key 'colour'"},
   };
