@@ -280,6 +280,12 @@ void Engine::unloadScene(Scene& s) {
     for (auto& r : roots)
       if (r) destroyImmediate(r.get());
   }
+  // Whatever hooks still spawn after that goes without hooks, but never leaves a routine behind
+  // that would resume on a freed component.
+  for (auto& r : s._roots)
+    r->visit([this](GameObject& o) {
+      for (auto& c : o.components()) _routines.stopAll(c.get());
+    });
   s._roots.clear();
 }
 
