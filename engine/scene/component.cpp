@@ -21,21 +21,27 @@ void Component::setEnabled(bool on) {
   if (_enabled == on) return;
   _enabled = on;
   if (!_owner || !_owner->activeInHierarchy() || _owner->engine().hooksDeferred()) return;
-  Ref<Component> self(this);
   if (on) {
-    if (!_awoken) {
-      _awoken = true;
-      awake();
-      if (!self) return;
-    }
-    if (_enabled && !_enabledCalled) {
-      _enabledCalled = true;
-      onEnable();
-    }
+    show();
   } else if (_enabledCalled) {
     _enabledCalled = false;
     onDisable();
   }
+}
+
+bool Component::show() {
+  Ref<Component> self(this);
+  if (!_awoken) {
+    _awoken = true;
+    awake();
+    if (!self) return false;
+  }
+  if (_enabled && !_enabledCalled && _owner->activeInHierarchy()) {
+    _enabledCalled = true;
+    onEnable();
+    if (!self) return false;
+  }
+  return true;
 }
 
 RoutineId Component::startRoutine(Routine routine) {

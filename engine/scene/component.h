@@ -69,6 +69,8 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  // Created (once) and shown hooks of a component on a shown object; false when it died in them.
+  bool show();
   GameObject* _owner = nullptr;
   bool _enabled = true;
   bool _awoken = false;

@@ -114,26 +114,7 @@ template <class F> void Engine::forEachComponent(F&& f) {
 void Engine::activateTree(GameObject& root) {
   if (!root._activeInHierarchy) return;
   Ref<GameObject> self(&root);
-  // A snapshot, so a component removed by a hook does not make the walk skip the next one.
-  std::vector<Ref<Component>> comps;
-  comps.reserve(root._components.size());
-  for (auto& c : root._components) comps.emplace_back(c.get());
-  for (auto& c : comps) {
-    if (!root._activeInHierarchy) return;  // hidden from inside a hook
-    if (!c) continue;
-    if (!c->_awoken) {
-      c->_awoken = true;
-      c->awake();
-      if (!self) return;
-      if (!c) continue;
-      if (!root._activeInHierarchy) return;
-    }
-    if (c->_enabled && !c->_enabledCalled) {
-      c->_enabledCalled = true;
-      c->onEnable();
-      if (!self) return;
-    }
-  }
+  if (!root.showComponents()) return;
   std::vector<Ref<GameObject>> kids;
   for (auto& k : root._children) kids.emplace_back(k.get());
   for (auto& k : kids)

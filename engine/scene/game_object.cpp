@@ -40,30 +40,14 @@ void GameObject::refreshActive(bool parentActive) {
     return;
   }
   Ref<GameObject> self(this);
-  // A hook may remove components at once; walking a snapshot skips none of the others. Ones
-  // added meanwhile ran their own hooks when attached.
-  std::vector<Ref<Component>> comps;
-  comps.reserve(_components.size());
-  for (auto& c : _components) comps.emplace_back(c.get());
   if (now) {
     // Shown: created (once) and shown hooks, parent before children.
-    for (auto& c : comps) {
-      if (!_activeInHierarchy) return;  // hidden again from inside a hook
-      if (!c) continue;
-      if (!c->_awoken) {
-        c->_awoken = true;
-        c->awake();
-        if (!self) return;
-        if (!c) continue;
-        if (!_activeInHierarchy) return;
-      }
-      if (c->_enabled && !c->_enabledCalled) {
-        c->_enabledCalled = true;
-        c->onEnable();
-        if (!self) return;
-      }
-    }
+    if (!showComponents()) return;
   } else {
+    // A hook may remove components at once; walking a snapshot skips none of the others.
+    std::vector<Ref<Component>> comps;
+    comps.reserve(_components.size());
+    for (auto& c : _components) comps.emplace_back(c.get());
     for (auto& c : comps) {
       if (!c) continue;
       _engine.routines().stopAll(c.get());
@@ -81,22 +65,27 @@ void GameObject::refreshActive(bool parentActive) {
     if (k && self && k->_parent == this) k->refreshActive(_activeInHierarchy);
 }
 
+bool GameObject::showComponents() {
+  Ref<GameObject> self(this);
+  // A hook may remove components at once; walking a snapshot skips none of the others. Ones
+  // added meanwhile ran their own hooks when attached.
+  std::vector<Ref<Component>> comps;
+  comps.reserve(_components.size());
+  for (auto& c : _components) comps.emplace_back(c.get());
+  for (auto& c : comps) {
+    if (!_activeInHierarchy) return false;  // hidden again from inside a hook
+    if (c) c->show();
+    if (!self) return false;
+  }
+  return _activeInHierarchy;
+}
+
 Component* GameObject::attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->_owner = this;
   _components.push_back(std::move(c));
   _engine.registerComponent(raw);
-  if (_activeInHierarchy && !_engine.hooksDeferred()) {
-    Ref<Component> r(raw);
-    raw->_awoken = true;
-    raw->awake();
-    if (!r) return nullptr;
-    if (raw->_enabled && _activeInHierarchy && !raw->_enabledCalled) {
-      raw->_enabledCalled = true;
-      raw->onEnable();
-      if (!r) return nullptr;
-    }
-  }
+  if (_activeInHierarchy && !_engine.hooksDeferred() && !raw->show()) return nullptr;
   return raw;
 }
 

@@ -128,6 +128,8 @@ class GameObject : public Object {
     for (auto& ch : _children) ch->collectInChildren<T>(out, includeInactive);
   }
   void refreshActive(bool parentActive);
+  // Shown hooks of this object's components; false when a hook destroyed or hid the object.
+  bool showComponents();
   void setSceneRecursive(Scene* s);
   void markTransformDirty();
 

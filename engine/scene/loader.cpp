@@ -18,8 +18,7 @@ void LoadContext::error(const std::string& w, const std::string& what) {
   _errors.push_back(fmt::format("{}: {}: {}", _file, w, what));
 }
 
-GameObject* LoadContext::findByPath(const std::vector<GameObject*>& roots, const std::string& path) const {
-  std::string_view p = path;
+GameObject* LoadContext::findByPath(const std::vector<GameObject*>& roots, std::string_view p) {
   if (!p.empty() && p.front() == '/') p.remove_prefix(1);
   size_t slash = p.find('/');
   std::string_view head = p.substr(0, slash);
@@ -215,15 +214,10 @@ std::optional<std::vector<GameObject*>> buildObjects(Engine& engine, const Json&
 }
 
 static GameObject* findAnyByPath(Engine& e, std::string_view p) {
-  if (!p.empty() && p.front() == '/') p.remove_prefix(1);
-  size_t slash = p.find('/');
+  std::vector<GameObject*> roots;
   for (Scene* s : e.loadedScenes())
-    for (auto& r : s->roots())
-      if (r->name() == p.substr(0, slash)) {
-        if (slash == std::string_view::npos) return r.get();
-        if (GameObject* g = r->find(p.substr(slash + 1))) return g;
-      }
-  return nullptr;
+    for (auto& r : s->roots()) roots.push_back(r.get());
+  return LoadContext::findByPath(roots, p);
 }
 
 GameObject* cloneObject(Engine& e, const GameObject& original, GameObject* parent) {

@@ -37,7 +37,8 @@ class LoadContext {
   void defer(std::string objectPath, std::function<bool(GameObject*, std::string& error)> bind,
              std::string where);
   bool resolve(const std::vector<GameObject*>& roots);
-  GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string& path) const;
+  // The object at "Root/child/..." among `roots` (inactive ones too), or null.
+  static GameObject* findByPath(const std::vector<GameObject*>& roots, std::string_view path);
 
   void error(const std::string& where, const std::string& what);
   bool failed() const { return !_errors.empty(); }

@@ -28,8 +28,11 @@ namespace eng {
 class GameObject;
 class LoadContext;
 
-// Argument of a bound handler: none, an integer, a number or a text.
+// Argument of a bound handler: none, an integer, a number or a text; read as the handler's type.
 using HandlerArg = std::variant<std::monostate, int, float, std::string>;
+int handlerArgInt(const HandlerArg& a);
+float handlerArgFloat(const HandlerArg& a);
+std::string handlerArgText(const HandlerArg& a);
 
 struct FieldInfo {
   std::string name;
@@ -104,15 +107,15 @@ class TypeBuilder {
     return *this;
   }
   TypeBuilder& handler(const std::string& name, void (T::*fn)(int)) {
-    _info.handlers[name] = [fn](Component& c, const HandlerArg& a) { (static_cast<T&>(c).*fn)(argInt(a)); };
+    _info.handlers[name] = [fn](Component& c, const HandlerArg& a) { (static_cast<T&>(c).*fn)(handlerArgInt(a)); };
     return *this;
   }
   TypeBuilder& handler(const std::string& name, void (T::*fn)(float)) {
-    _info.handlers[name] = [fn](Component& c, const HandlerArg& a) { (static_cast<T&>(c).*fn)(argFloat(a)); };
+    _info.handlers[name] = [fn](Component& c, const HandlerArg& a) { (static_cast<T&>(c).*fn)(handlerArgFloat(a)); };
     return *this;
   }
   TypeBuilder& handler(const std::string& name, void (T::*fn)(const std::string&)) {
-    _info.handlers[name] = [fn](Component& c, const HandlerArg& a) { (static_cast<T&>(c).*fn)(argText(a)); };
+    _info.handlers[name] = [fn](Component& c, const HandlerArg& a) { (static_cast<T&>(c).*fn)(handlerArgText(a)); };
     return *this;
   }
   TypeBuilder& message(const std::string& name, void (T::*fn)(const std::string&)) {
@@ -129,20 +132,10 @@ class TypeBuilder {
     return *this;
   }
 
-  static int argInt(const HandlerArg& a);
-  static float argFloat(const HandlerArg& a);
-  static std::string argText(const HandlerArg& a);
-
  private:
   TypeInfo& _info;
 };
 
-int handlerArgInt(const HandlerArg& a);
-float handlerArgFloat(const HandlerArg& a);
-std::string handlerArgText(const HandlerArg& a);
-template <class T> int TypeBuilder<T>::argInt(const HandlerArg& a) { return handlerArgInt(a); }
-template <class T> float TypeBuilder<T>::argFloat(const HandlerArg& a) { return handlerArgFloat(a); }
-template <class T> std::string TypeBuilder<T>::argText(const HandlerArg& a) { return handlerArgText(a); }
 
 template <class T> const TypeInfo& registerType(const std::string& name) {
   TypeInfo info;

@@ -94,30 +94,27 @@ void RoutineScheduler::finish(RoutineEntry& e) {
   e.condition = nullptr;
 }
 
+// A running routine cannot free its own frame: it ends when it next suspends.
+void RoutineScheduler::halt(RoutineEntry& e) {
+  if (e.done) return;
+  if (e.running) e.stopRequested = true;
+  else finish(e);
+}
+
 void RoutineScheduler::stop(RoutineId id) {
   for (auto& e : _entries)
-    if (e->id == id && !e->done) {
-      if (e->running) e->stopRequested = true;
-      else finish(*e);
-    }
+    if (e->id == id) halt(*e);
   compact();
 }
 
 void RoutineScheduler::stopAll(const Object* owner) {
   for (auto& e : _entries)
-    if (e->owner == owner && !e->done) {
-      if (e->running) e->stopRequested = true;
-      else finish(*e);
-    }
+    if (e->owner == owner) halt(*e);
   compact();
 }
 
 void RoutineScheduler::stopEverything() {
-  for (auto& e : _entries)
-    if (!e->done) {
-      if (e->running) e->stopRequested = true;
-      else finish(*e);
-    }
+  for (auto& e : _entries) halt(*e);
   compact();
 }
 

@@ -50,6 +50,7 @@ class RoutineScheduler {
  private:
   void resume(RoutineEntry& e);
   void finish(RoutineEntry& e);
+  void halt(RoutineEntry& e);
   void compact();
   const Time& _time;
   std::vector<std::unique_ptr<RoutineEntry>> _entries;
