@@ -10,20 +10,17 @@
 namespace eng {
 
 namespace {
+std::shared_ptr<Texture> namedSolid(const Color& c, const char* name) {
+  auto t = Texture::solid(c);
+  t->name = name;
+  return t;
+}
 std::shared_ptr<Texture> whiteTexture() {
-  static auto t = [] {
-    auto w = Texture::solid(Color::white());
-    w->name = "white";
-    return w;
-  }();
+  static auto t = namedSolid(Color::white(), "white");
   return t;
 }
 std::shared_ptr<Texture> clearTexture() {
-  static auto t = [] {
-    auto w = Texture::solid(Color::clear());
-    w->name = "clear";
-    return w;
-  }();
+  static auto t = namedSolid(Color::clear(), "clear");
   return t;
 }
 
