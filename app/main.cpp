@@ -5,7 +5,7 @@
 #include "engine/platform/app_services.h"
 #include "engine/platform/data_dir.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <SDL.h>
 

@@ -37,11 +37,11 @@ function(bowl_link_game target)
   bowl_link_whole(${target} services screens play core ${mods})
 endfunction()
 
-# Links engine_scene and the named engine modules (without the engine_ prefix), after the floors
+# Links engine_scene (with engine_time and engine_base) and the named engine modules (without the engine_ prefix), after the floors
 # given as FLOORS.
 function(bowl_link_modules target)
   cmake_parse_arguments(L "" "" "FLOORS" ${ARGN})
-  set(libs ${L_FLOORS} engine_scene)
+  set(libs ${L_FLOORS} engine_scene engine_time engine_base)
   foreach(m ${L_UNPARSED_ARGUMENTS})
     list(APPEND libs engine_${m})
   endforeach()

@@ -3,8 +3,8 @@
 // and rewards, stake, opponent, continue count, online-match buffers). Never saved.
 #include "core/def.h"
 #include "core/game_types.h"
-#include "engine/scene/event.h"
-#include "engine/scene/math.h"
+#include "engine/base/event.h"
+#include "engine/base/math.h"
 #include "engine/scene/types.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "core/game_types.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "core/sound_manager.h"
 #include "engine/platform/files.h"
 #include "engine/platform/json_read.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/types.h"
 
 #include <algorithm>

@@ -9,9 +9,9 @@
 #include "core/def.h"
 #include "engine/platform/local_clock.h"
 #include "engine/scene/component.h"
-#include "engine/scene/event.h"
-#include "engine/scene/json.h"
-#include "engine/scene/object.h"
+#include "engine/base/event.h"
+#include "engine/base/json.h"
+#include "engine/base/object.h"
 
 #include <array>
 #include <cstdint>

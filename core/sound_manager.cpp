@@ -1,7 +1,7 @@
 #include "core/sound_manager.h"
 
 #include "core/singleton.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/types.h"
 
 namespace bowl {

@@ -4,7 +4,7 @@
 // setting mutes. The ball and the pins have sources of their own.
 #include "engine/audio/audio_source.h"
 #include "engine/scene/component.h"
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "core/text_asset.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 namespace bowl {
 

@@ -3,7 +3,7 @@
 #include "core/number_format.h"
 #include "engine/platform/files.h"
 #include "engine/platform/image_decoder.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 

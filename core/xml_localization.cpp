@@ -4,7 +4,7 @@
 
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 namespace bowl {
 

@@ -9,7 +9,7 @@
 // wins; an empty cell reads "0".
 #include "core/text_asset.h"
 #include "core/xml_reader.h"
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 #include "engine/scene/types.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "engine/platform/binary.h"
 #include "engine/platform/files.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <cctype>
 #include <charconv>

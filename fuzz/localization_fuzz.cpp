@@ -8,7 +8,7 @@
 
 #include "core/xml_localization.h"
 #include "core/xml_reader.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 namespace {
 struct PlainReader : bowl::XmlReader {};

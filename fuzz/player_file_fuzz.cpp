@@ -5,7 +5,7 @@
 #include "engine/platform/file_system.h"
 #include "engine/platform/files.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <cstddef>
 #include <cstdint>

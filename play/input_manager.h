@@ -4,7 +4,7 @@
 // screen. Pointers over widgets are swallowed, so pressing a HUD button never moves the ball;
 // the back key goes to the screen framework.
 #include "engine/input/input.h"
-#include "engine/scene/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/types.h"
 
 namespace bowl {

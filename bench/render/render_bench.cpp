@@ -6,7 +6,7 @@
 #include "engine/render/headless_context.h"
 #include "engine/render/render_service.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "core/ui/ui_manager.h"
 
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 

@@ -5,7 +5,7 @@
 // scene's "UIScreen" or "UIPopup" canvas and stretched to it. The table and stacks hold weak
 // references: a screen belongs to its scene.
 #include "core/ui/ui_screen.h"
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/mixer.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // report what they would play. openDevice() gives a headless engine a real mixer too.
 #include "engine/audio/audio_clip.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 
 #include <memory>
 #include <string>

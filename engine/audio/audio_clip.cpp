@@ -1,7 +1,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "engine/backend/desktop.h"
 
 #include "engine/backend/sdl_input.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <chrono>
 #include <ctime>

@@ -12,7 +12,7 @@
 #include "engine/backend/window.h"
 #include "engine/render/render_service.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/event.h"
+#include "engine/base/event.h"
 
 #include <SDL.h>
 

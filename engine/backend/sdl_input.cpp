@@ -1,7 +1,7 @@
 #include "engine/backend/sdl_input.h"
 #include "engine/input/input.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <map>
 #include <utility>

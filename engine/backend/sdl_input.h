@@ -5,7 +5,7 @@
 //
 // SDL turns touches into mouse events and the mouse into touches; those copies are dropped here,
 // so the game sees each press once: a finger as a touch, the mouse as mouse buttons.
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #include "engine/backend/window.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <SDL.h>
 

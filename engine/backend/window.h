@@ -2,7 +2,7 @@
 // The game's window: SDL2 with an OpenGL 3.3 core context (shaders stay in the GLES 3.0 subset,
 // so a phone build changes only the context request and the shaders' version line). Works on a
 // desktop, under Xvfb, and with SDL_VIDEODRIVER=offscreen (EGL pbuffers, no X server).
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 
 #include <memory>
 #include <string>

@@ -8,7 +8,7 @@
 // both arrive between two frames are reported as down in one frame and up in the next, so a
 // quick tap or flick is never lost and is never seen twice.
 #include "engine/scene/engine.h"
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 
 #include <array>
 #include <cstdint>

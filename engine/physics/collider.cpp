@@ -3,7 +3,7 @@
 #include "engine/physics/detail.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <LinearMath/btConvexHullComputer.h>
 

@@ -5,7 +5,7 @@
 // own space. Changes made by the setters take effect at the next physics step.
 #include "engine/physics/collision.h"
 #include "engine/scene/component.h"
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 #include "engine/scene/types.h"
 
 #include <memory>

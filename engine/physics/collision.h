@@ -1,6 +1,6 @@
 #pragma once
 // What the contact hooks and the queries report.
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "engine/physics/detail.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/scene.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "engine/physics/collision.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/layers.h"
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 #include <cstdint>
 #include <initializer_list>

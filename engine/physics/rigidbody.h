@@ -5,7 +5,7 @@
 // code teleports a dynamic body at the next step and keeps its velocity.
 #include "engine/physics/collision.h"
 #include "engine/scene/component.h"
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 #include "engine/scene/types.h"
 
 #include <memory>

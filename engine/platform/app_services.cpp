@@ -1,6 +1,6 @@
 #include "engine/platform/app_services.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "engine/platform/files.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 

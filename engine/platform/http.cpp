@@ -1,6 +1,6 @@
 #include "engine/platform/http.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>

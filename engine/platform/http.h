@@ -4,7 +4,7 @@
 // sent it. Only http and https, also for redirects; TLS certificates and host names are verified;
 // each request has a time-out and a cap on the reply's size.
 #include "engine/scene/engine.h"
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 #include <cstdint>
 #include <functional>

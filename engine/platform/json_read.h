@@ -3,7 +3,7 @@
 // typed reads that say why a value could not be had ("'gold': expected a 32-bit integer, found
 // 5000000000"). eng::Json keeps key order and writes compact text; integers keep their width, so
 // a reader can tell a 64-bit number from a 32-bit one.
-#include "engine/scene/json.h"
+#include "engine/base/json.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/json_read.h"
 #include "engine/platform/utf8.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // when the app quits. A damaged file is kept aside as "settings.json.bad" and logged, and the
 // store starts empty.
 #include "engine/scene/engine.h"
-#include "engine/scene/json.h"
+#include "engine/base/json.h"
 
 #include <cstdint>
 #include <string>

@@ -14,7 +14,7 @@
 //     b.popClip();
 //   });
 #include "engine/render/texture.h"
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 
 #include <cstdint>
 #include <memory>

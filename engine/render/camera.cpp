@@ -4,7 +4,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/loader.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,6 +1,6 @@
 #include "engine/render/gl.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 namespace eng::gl {
 

@@ -3,7 +3,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/render_service.h"
 #include "engine/render/shaders.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <mutex>
 

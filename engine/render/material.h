@@ -10,7 +10,7 @@
 //    "queue": 2000, "cull": "back" | "front" | "off", "depthWrite": true,
 //    "properties": {"_Glossiness": 40, "_SpecColor": "#FFFFFF", "_ReflectionTex": "textures/x"}}
 #include "engine/render/texture.h"
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 #include "engine/scene/types.h"
 
 #include <map>

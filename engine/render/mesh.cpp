@@ -2,7 +2,7 @@
 
 #include "engine/render/gl.h"
 #include "engine/render/render_service.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // Winding: seen from the side a face's normal points to, its corners go counter-clockwise in the
 // usual right-handed sense (cross(b - a, c - a) points along the normal) even though the world is
 // left-handed; the renderer accounts for the mirror.
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 #include "engine/scene/types.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // PNG writing for screenshots and tests. stb's writer is compiled privately here (static
 // functions), so no other module's copy can clash with it.
 #include "engine/render/texture.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -1,6 +1,6 @@
 #include "engine/render/procedural.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <cmath>

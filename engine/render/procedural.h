@@ -21,7 +21,7 @@
 //   triangles color, items [[u, v, width, height], ...]           triangles pointing up v
 //   rect      color, rect [u0, v0, u1, v1]
 #include "engine/render/texture.h"
-#include "engine/scene/json.h"
+#include "engine/base/json.h"
 
 #include <functional>
 #include <optional>

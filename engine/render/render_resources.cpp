@@ -2,7 +2,7 @@
 
 #include "engine/render/procedural.h"
 #include "engine/scene/loader.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/resources.h"
 
 namespace eng {

@@ -6,7 +6,7 @@
 // Pixel rows are stored top row first (as image files are); texture coordinates have v = 0 at the
 // bottom row, as OpenGL does.
 #include "engine/platform/image_decoder.h"
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 #include "engine/scene/types.h"
 
 #include <cstdint>

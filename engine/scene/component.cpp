@@ -2,7 +2,7 @@
 
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/types.h"
 
 namespace eng {

@@ -2,7 +2,7 @@
 // Base of every behaviour on a scene object. Hooks run in the order of the engine contract:
 // awake and onEnable when an active object appears, start before the first update, onDisable
 // when hidden or destroyed, onDestroy last.
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 #include "engine/time/routine.h"
 
 #include <string>

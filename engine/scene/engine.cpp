@@ -1,7 +1,7 @@
 #include "engine/scene/engine.h"
 
 #include "engine/scene/loader.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // fresh one per test, so nothing leaks from one test to the next.
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
-#include "engine/scene/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/time/scheduler.h"

@@ -1,7 +1,7 @@
 #include "engine/scene/game_object.h"
 
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/scene.h"
 
 #include <algorithm>

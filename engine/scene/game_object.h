@@ -2,8 +2,8 @@
 // A named node of a scene: transform, components, children. Children are owned; sibling order
 // is draw order.
 #include "engine/scene/component.h"
-#include "engine/scene/json.h"
-#include "engine/scene/object.h"
+#include "engine/base/json.h"
+#include "engine/base/object.h"
 #include "engine/scene/transform.h"
 
 #include <memory>

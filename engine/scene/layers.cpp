@@ -1,6 +1,6 @@
 #include "engine/scene/layers.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/resources.h"
 
 namespace eng {

@@ -2,7 +2,7 @@
 
 #include "engine/scene/engine.h"
 #include "engine/scene/layers.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
 

@@ -11,7 +11,7 @@
 // Object references are paths from the file's roots ("Canvas/Panel/Title"); a reference to a
 // component is the object path, its component is found by type.
 #include "engine/scene/game_object.h"
-#include "engine/scene/json.h"
+#include "engine/base/json.h"
 #include "engine/scene/types.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // Read-only game resources under data/ (and gen/, what the build makes), loaded by path without
 // extension, case-insensitively. "..", absolute paths and backslashes are refused. A missing
 // resource is a null result and a log line, never a crash.
-#include "engine/scene/json.h"
+#include "engine/base/json.h"
 #include "engine/scene/types.h"
 
 #include <filesystem>

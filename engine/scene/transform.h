@@ -1,7 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent. World values are
 // computed on demand and cached until something above changes.
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "engine/scene/types.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 namespace eng {
 

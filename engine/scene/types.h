@@ -11,9 +11,9 @@
 //   };
 //   ENG_REGISTER(Spinner)            // in the .cpp
 #include "engine/scene/component.h"
-#include "engine/scene/json.h"
-#include "engine/scene/math.h"
-#include "engine/scene/object.h"
+#include "engine/base/json.h"
+#include "engine/base/math.h"
+#include "engine/base/object.h"
 
 #include <functional>
 #include <map>

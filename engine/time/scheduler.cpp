@@ -1,6 +1,6 @@
 #include "engine/time/scheduler.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/time/time.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // only while its own flag and every canvas group above allow it. Clicks call the handlers bound
 // in the template ({"target": path, "handler": name, "arg": value}) in order, then the
 // code listeners of `clicked`.
-#include "engine/scene/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/loader.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"

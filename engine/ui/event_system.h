@@ -14,7 +14,7 @@
 // took the press, and a drag that begins cancels the click. Positions are screen pixels, origin
 // lower left, y up.
 #include "engine/scene/game_object.h"
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 #include <map>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/ui/font.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,6 +1,6 @@
 #pragma once
 // Axis-aligned rectangle of the UI: x, y of the lower-left corner (y up), width and height.
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Rich-text tags of labels: <b>, <i>, <size=N>, <color=#RRGGBB>, <color=#RRGGBBAA> (and a few
 // colour names), each closed by its own </b>, </i>, </size>, </color>. A tag that is malformed,
 // unknown, unclosed or closed out of order is not a tag: it shows as the text it is.
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 
 #include <optional>
 #include <string>

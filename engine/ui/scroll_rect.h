@@ -2,7 +2,7 @@
 // A scroll view: a content rect moved inside a viewport by dragging, with inertia that decays
 // every frame, and ends that either spring back (elastic), stop hard (clamped) or let go
 // (unrestricted). It runs on real time, so a paused game still scrolls.
-#include "engine/scene/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/loader.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"

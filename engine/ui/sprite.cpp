@@ -1,6 +1,6 @@
 #include "engine/ui/sprite.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

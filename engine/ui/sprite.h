@@ -7,7 +7,7 @@
 // beside its ".png", made at build time), or else a PNG file at that path. "textures/..." paths
 // load a whole PNG or JPEG as a texture for raw images.
 #include "engine/scene/loader.h"
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/rect.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ui/tween.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 

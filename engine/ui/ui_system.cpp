@@ -1,6 +1,6 @@
 #include "engine/ui/ui_system.h"
 
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 

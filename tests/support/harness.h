@@ -2,7 +2,7 @@
 // A headless engine in a fresh temporary data folder, driven by a manual clock frame by frame.
 // Every test makes its own; nothing survives from one to the next.
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "tests/support/ui_driver.h"
 
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"

@@ -4,7 +4,7 @@
 // one frame between each, so the same code works with or without an input service.
 #include "tests/support/harness.h"
 
-#include "engine/scene/math.h"
+#include "engine/base/math.h"
 
 #include <string>
 #include <string_view>

@@ -10,7 +10,7 @@
 #include "core/xml_localization.h"
 #include "engine/platform/files.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/uuid.h"
 #include "engine/platform/files.h"
 #include "engine/platform/local_clock.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "tests/support/harness.h"

@@ -2,7 +2,7 @@
 // out of the solid, sensible bounds.
 #include "engine/render/mesh.h"
 #include "engine/render/render_resources.h"
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <gtest/gtest.h>
 

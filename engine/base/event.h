@@ -1,7 +1,7 @@
 #pragma once
 // Multicast event. A subscription may be tied to an owner object and dies with it; raising works
 // on a snapshot, so listeners may subscribe, unsubscribe or destroy things mid-raise.
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/scene/log.h"
+#include "engine/base/log.h"
 
 #include <cstdio>
 
