@@ -7,11 +7,8 @@
 #include "engine/scene/engine.h"
 #include "engine/base/log.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -106,18 +103,12 @@ std::filesystem::path exeDir() {
   return ec ? std::filesystem::current_path() : p.parent_path();
 }
 
-bool haveDisplay() {
-  const char* drv = std::getenv("SDL_VIDEODRIVER");
-  if (drv && (std::strcmp(drv, "offscreen") == 0 || std::strcmp(drv, "dummy") == 0)) return true;
-  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Options opt;
   if (int r = parse(argc, argv, opt)) return r == 1 ? 0 : 2;
-  if (!opt.headless && !haveDisplay()) {
+  if (!opt.headless && !eng::displayAvailable()) {
     std::fprintf(stderr,
                  "bowling: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
                  "Run it on a desktop, under Xvfb, with SDL_VIDEODRIVER=offscreen, or with --headless.\n");
@@ -132,9 +123,7 @@ int main(int argc, char** argv) {
 
   // The window comes first: the renderer made with the engine needs its context, and the
   // context must outlive the engine (the renderer frees its GL objects when the engine goes).
-  struct SdlQuit {
-    ~SdlQuit() { SDL_Quit(); }
-  } sdlQuit;
+  eng::BackendSession backend;
   std::unique_ptr<eng::Window> window;
   if (!opt.headless) {
     eng::WindowOptions wo;
@@ -200,8 +189,7 @@ int main(int argc, char** argv) {
     if (desktop) desktop->pumpEvents();
     engine.frame();
     // The boot asks for a screen that never sleeps; the desktop's screen saver follows.
-    if (window && app.sleepTimeout() == eng::AppServices::kNeverSleep && SDL_IsScreenSaverEnabled())
-      SDL_DisableScreenSaver();
+    if (desktop && app.sleepTimeout() == eng::AppServices::kNeverSleep) desktop->allowScreenSaver(false);
     if (opt.quitAfter && engine.time().unscaledTime >= *opt.quitAfter) engine.requestQuit(0);
     if (desktop) {
       // The last frame's picture is read before the swap: the back buffer is undefined after it.

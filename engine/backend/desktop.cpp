@@ -4,9 +4,19 @@
 #include "engine/base/log.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace eng {
+
+BackendSession::~BackendSession() { SDL_Quit(); }
+
+bool displayAvailable() {
+  const char* drv = std::getenv("SDL_VIDEODRIVER");
+  if (drv && (std::strcmp(drv, "offscreen") == 0 || std::strcmp(drv, "dummy") == 0)) return true;
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 
 Desktop::Desktop(Engine& engine, Window& window) : _engine(engine), _window(window) {
   glm::ivec2 s = window.drawableSize();
@@ -59,6 +69,14 @@ bool Desktop::writeScreenshot(const std::filesystem::path& file) {
   if (!writePng(file, img)) return false;
   logInfo("screenshot: {} ({} x {})", file.string(), img.width, img.height);
   return true;
+}
+
+void Desktop::allowScreenSaver(bool allowed) {
+  if (bool(SDL_IsScreenSaverEnabled()) == allowed) return;
+  if (allowed)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
 }
 
 void Desktop::present() {

@@ -21,6 +21,19 @@
 
 namespace eng {
 
+// Shuts SDL down when it goes. The desktop entry point makes it before the window and the
+// engine (whose sound device stands on SDL too), so that it goes after both.
+class BackendSession {
+ public:
+  BackendSession() = default;
+  ~BackendSession();
+  BackendSession(const BackendSession&) = delete;
+  BackendSession& operator=(const BackendSession&) = delete;
+};
+
+// Whether a window can be opened here: a desktop session or SDL's offscreen/dummy video driver.
+bool displayAvailable();
+
 class Desktop {
  public:
   // Makes the engine's RenderService for the window's context (the context must be current).
@@ -43,6 +56,9 @@ class Desktop {
   void requestScreenshot(std::filesystem::path file) { _pendingShot = std::move(file); }
   // Where F12 writes: <data folder>/screenshots/screenshot-<date>-<time>.png.
   std::filesystem::path nextScreenshotPath() const;
+
+  // Lets the desktop's screen saver run or holds it off (the game asks for a screen that never sleeps).
+  void allowScreenSaver(bool allowed);
 
   // Writes a requested screenshot, then swaps. While minimised it only waits a little.
   void present();
