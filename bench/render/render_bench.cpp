@@ -1,7 +1,11 @@
 // A rendered frame of the lane demo at 720 x 1280 on whatever GL the machine has (Mesa's
 // software renderer on CI), with frustum culling and draw sorting on, and the same frame with
-// them off, so their benefit shows. Each frame ends with glFinish: the time is the whole frame,
-// not only the commands queued for it.
+// them off, so their benefit shows; then the same scene seen by three cameras (the main one and
+// two small views over it, as the reflection and side cameras will be), where finding what to
+// draw is paid once per camera; at a tenth of the size too, where the software rasteriser no
+// longer hides what the frame costs the CPU. Each frame ends with glFinish: the time is the whole frame, not
+// only the commands queued for it.
+#include "engine/render/camera.h"
 #include "engine/render/gl.h"
 #include "engine/render/headless_context.h"
 #include "engine/render/render_service.h"
@@ -36,8 +40,13 @@ struct Demo {
   ~Demo() { engine.reset(); }
 };
 
-void BM_LaneFrame(benchmark::State& state) {
+Demo& theDemo() {
   static Demo demo;  // loading textures once, not per run
+  return demo;
+}
+
+void BM_LaneFrame(benchmark::State& state) {
+  Demo& demo = theDemo();
   if (!demo.render) {
     state.SkipWithError("no GL context or no demo scene");
     return;
@@ -56,7 +65,58 @@ void BM_LaneFrame(benchmark::State& state) {
   state.counters["binds"] = s.stateChanges;
 }
 
+// Two more cameras beside the main one: one looking back from where it stands, one looking down
+// on the lane, each in a corner of the screen over the main view.
+std::vector<eng::GameObject*> addSideCameras(eng::Engine& engine) {
+  std::vector<eng::GameObject*> made;
+  eng::Camera* main = eng::Camera::main();
+  if (!main) return made;
+  const eng::vec3 at = main->transform().position();
+  const eng::vec3 turns[2] = {{0, 180, 0}, {90, 0, 0}};
+  for (int i = 0; i < 2; ++i) {
+    eng::GameObject* go = engine.createObject("BenchCamera" + std::to_string(i));
+    go->transform().setPosition(at);
+    go->transform().setRotation(main->transform().rotation() * eng::eulerToQuat(turns[i]));
+    auto* cam = go->addComponent<eng::Camera>();
+    cam->depth = float(1 + i);
+    cam->clearFlags = eng::CameraClearFlags::SolidColor;
+    cam->rect = {i == 0 ? 0.0f : 0.6f, 0.7f, 0.4f, 0.3f};
+    cam->fieldOfView = main->fieldOfView;
+    cam->farClipPlane = main->farClipPlane;
+    made.push_back(go);
+  }
+  return made;
+}
+
+void BM_LaneFrameThreeCameras(benchmark::State& state) {
+  Demo& demo = theDemo();
+  if (!demo.render) {
+    state.SkipWithError("no GL context or no demo scene");
+    return;
+  }
+  auto extra = addSideCameras(*demo.engine);
+  const int w = Demo::W / int(state.range(0)), h = Demo::H / int(state.range(0));
+  demo.context.resize(w, h);
+  demo.render->setScreenSize(w, h);
+  demo.render->settings().frustumCulling = true;
+  demo.render->settings().batching = true;
+  demo.engine->step(1.0 / 60);
+  glFinish();
+  for (auto _ : state) {
+    demo.engine->step(1.0 / 60);
+    glFinish();
+  }
+  const auto& s = demo.render->stats();
+  state.counters["cameras"] = s.cameras;
+  state.counters["draws"] = s.drawCalls;
+  for (eng::GameObject* go : extra) demo.engine->destroyImmediate(go);
+  demo.context.resize(Demo::W, Demo::H);
+  demo.render->setScreenSize(Demo::W, Demo::H);
+}
+
 }  // namespace
+
+BENCHMARK(BM_LaneFrameThreeCameras)->ArgName("shrink")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_LaneFrame)
     ->ArgNames({"culling", "batching"})
