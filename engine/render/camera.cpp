@@ -58,15 +58,13 @@ ENG_REGISTER(Skybox);
 Camera* Camera::main() {
   Engine* e = Engine::current();
   if (!e) return nullptr;
-  for (Camera* c : e->findObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) return c;
+  for (Camera* c : e->componentIndex().all<Camera>())
+    if (c->gameObject().compareTag("MainCamera")) return c;
   return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras(Engine& engine) {
-  std::vector<Camera*> out;
-  for (Camera* c : engine.findObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) out.push_back(c);
+  std::vector<Camera*> out = engine.componentIndex().all<Camera>();
   std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return out;
 }

@@ -49,9 +49,9 @@ class Camera : public Component {
  public:
   static void reflect(TypeBuilder<Camera>& t);
 
-  // The first enabled camera tagged "MainCamera" in the loaded scenes, or null.
+  // The first enabled camera tagged "MainCamera" (in the order they were enabled), or null.
   static Camera* main();
-  // Enabled cameras of the loaded scenes in drawing order (ascending depth).
+  // Enabled cameras in drawing order (ascending depth; the order they were enabled in a tie).
   static std::vector<Camera*> allCameras(Engine& engine);
 
   // ---- projection

@@ -205,19 +205,15 @@ struct FrameLight {
 
 FrameLight findLighting(Engine& e) {
   FrameLight L;
-  for (Light* l : e.findObjectsOfType<Light>())
-    if (l->isActiveAndEnabled()) {
-      L.toLight = -l->direction();
-      L.color = vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
-      break;
-    }
-  for (RenderEnvironment* env : e.findObjectsOfType<RenderEnvironment>())
-    if (env->isActiveAndEnabled()) {
-      L.ambientSky = vec3(env->ambientSky.r, env->ambientSky.g, env->ambientSky.b) * env->ambientIntensity;
-      L.ambientGround = vec3(env->ambientGround.r, env->ambientGround.g, env->ambientGround.b) * env->ambientIntensity;
-      L.skybox = env->skybox;
-      break;
-    }
+  if (Light* l = e.componentIndex().first<Light>()) {
+    L.toLight = -l->direction();
+    L.color = vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+  }
+  if (RenderEnvironment* env = e.componentIndex().first<RenderEnvironment>()) {
+    L.ambientSky = vec3(env->ambientSky.r, env->ambientSky.g, env->ambientSky.b) * env->ambientIntensity;
+    L.ambientGround = vec3(env->ambientGround.r, env->ambientGround.g, env->ambientGround.b) * env->ambientIntensity;
+    L.skybox = env->skybox;
+  }
   return L;
 }
 
@@ -288,8 +284,8 @@ void RenderService::renderCamera(Camera& cam) {
   const vec3 camPos = vec3(glm::inverse(view)[3]);
 
   std::vector<Ref<MeshRenderer>> visible;
-  for (MeshRenderer* r : engine().findObjectsOfType<MeshRenderer>()) {
-    if (!r->enabled() || !r->mesh || !cam.cullingMask.has(r->gameObject().layer())) continue;
+  for (MeshRenderer* r : engine().componentIndex().all<MeshRenderer>()) {
+    if (!r->mesh || !cam.cullingMask.has(r->gameObject().layer())) continue;
     if (_settings.frustumCulling && !intersects(frustum, r->bounds())) {
       ++_stats.culled;
       continue;
@@ -487,8 +483,8 @@ void RenderService::renderCamera(Camera& cam) {
 
   // Contact shadows lie on the floor: after opaque geometry, before anything transparent.
   std::vector<BlobShadow*> blobs;
-  for (BlobShadow* b : engine().findObjectsOfType<BlobShadow>())
-    if (b->enabled() && cam.cullingMask.has(b->gameObject().layer())) blobs.push_back(b);
+  for (BlobShadow* b : engine().componentIndex().all<BlobShadow>())
+    if (cam.cullingMask.has(b->gameObject().layer())) blobs.push_back(b);
   if (!blobs.empty() && g.blob->program()) {
     struct Disc {
       vec4 disc;

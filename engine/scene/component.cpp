@@ -8,7 +8,10 @@
 namespace eng {
 
 Component::~Component() {
-  if (_owner && _slot != SIZE_MAX) _owner->engine().unregisterComponent(this);
+  if (!_owner) return;
+  // Objects freed without their hooks (hidden while loading, left over from an ending scene).
+  if (_indexSlot != SIZE_MAX) _owner->engine()._index.remove(*this);
+  if (_slot != SIZE_MAX) _owner->engine().unregisterComponent(this);
 }
 
 Transform& Component::transform() const { return _owner->transform(); }
@@ -21,12 +24,15 @@ void Component::setEnabled(bool on) {
   if (_enabled == on) return;
   _enabled = on;
   if (!_owner || !_owner->activeInHierarchy() || _owner->engine().hooksDeferred()) return;
-  if (on) {
-    show();
-  } else if (_enabledCalled) {
-    _enabledCalled = false;
-    onDisable();
-  }
+  if (on) show();
+  else hide();
+}
+
+void Component::hide() {
+  if (!_enabledCalled) return;
+  _enabledCalled = false;
+  _owner->engine()._index.remove(*this);
+  onDisable();
 }
 
 bool Component::show() {
@@ -38,6 +44,7 @@ bool Component::show() {
   }
   if (_enabled && !_enabledCalled && _owner->activeInHierarchy()) {
     _enabledCalled = true;
+    _owner->engine()._index.add(*this);
     onEnable();
     if (!self) return false;
   }

@@ -5,6 +5,7 @@
 #include "engine/base/object.h"
 #include "engine/time/routine.h"
 
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -69,14 +70,21 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class ComponentIndex;
   // Created (once) and shown hooks of a component on a shown object; false when it died in them.
   bool show();
+  // The hidden hook, when the shown one ran.
+  void hide();
   GameObject* _owner = nullptr;
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;
   bool _enabledCalled = false;  // onEnable ran and onDisable has not yet
   size_t _slot = SIZE_MAX;      // index in the engine's component list
+  // Place in the engine's index of shown components.
+  uint32_t _indexBucket = 0;
+  size_t _indexSlot = SIZE_MAX;
+  uint64_t _indexOrder = 0;
 };
 
 }  // namespace eng

@@ -147,10 +147,7 @@ void Engine::destroyImmediate(GameObject* go) {
   for (auto& c : comps) {
     if (!c) continue;
     _routines.stopAll(c.get());
-    if (c->_enabledCalled) {
-      c->_enabledCalled = false;
-      c->onDisable();
-    }
+    c->hide();
   }
   for (auto& c : comps)
     if (c && c->_awoken) {
@@ -176,11 +173,8 @@ void Engine::destroyImmediate(Component* c) {
   if (!c || !c->_owner) return;
   Ref<Component> self(c);
   _routines.stopAll(c);
-  if (c->_enabledCalled) {
-    c->_enabledCalled = false;
-    c->onDisable();
-    if (!self) return;
-  }
+  c->hide();
+  if (!self) return;
   if (c->_awoken) {
     c->_awoken = false;
     c->onDestroy();

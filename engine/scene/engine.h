@@ -2,6 +2,7 @@
 // The engine instance: scenes, the frame loop, services, resources, routines. One is current at
 // a time (Engine::current()), which is how the game's singletons find their objects; tests make a
 // fresh one per test, so nothing leaks from one test to the next.
+#include "engine/scene/component_index.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
 #include "engine/base/event.h"
@@ -109,6 +110,9 @@ class Engine {
 
   // Active object by name, or by path "Root/child" (leading "/" allowed), across loaded scenes.
   GameObject* find(std::string_view nameOrPath) const;
+  // Shown components that are a T, in the order they were shown: what systems use, in place of
+  // walking the scenes (see ComponentIndex).
+  const ComponentIndex& componentIndex() const { return _index; }
   template <class T> T* findObjectOfType(bool includeInactive = false) const {
     for (Scene* s : loadedScenes())
       for (auto& r : s->roots())
@@ -193,6 +197,7 @@ class Engine {
   std::unordered_map<std::type_index, std::unique_ptr<Service>> _services;
   std::vector<Service*> _serviceOrder;
   std::vector<Service*> _serviceOrderByCreation;
+  ComponentIndex _index;  // before the scenes: their objects leave it as they go
   std::unique_ptr<Scene> _persistent;
   std::unique_ptr<Scene> _active;
   std::vector<Component*> _components;

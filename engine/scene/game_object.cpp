@@ -51,11 +51,8 @@ void GameObject::refreshActive(bool parentActive) {
     for (auto& c : comps) {
       if (!c) continue;
       _engine.routines().stopAll(c.get());
-      if (c->_enabledCalled) {
-        c->_enabledCalled = false;
-        c->onDisable();
-        if (!self) return;
-      }
+      c->hide();
+      if (!self) return;
     }
   }
   std::vector<Ref<GameObject>> kids;

@@ -148,6 +148,33 @@ TEST_F(Render, TheCullingMaskHidesALayerAndCallbacksSeeOnlyWhatIsDrawn) {
   EXPECT_EQ(render().stats().culled, 0);
 }
 
+// A callback run while a camera collects what it draws destroys a renderer it already counted
+// and shows one it had not: the first is not drawn, the second waits for the next frame.
+class Swapper : public Component, public WillRenderObject {
+ public:
+  Ref<MeshRenderer> kill, show;
+  void onWillRenderObject(Camera&) override {
+    if (kill) engine().destroyImmediate(&kill->gameObject());
+    if (show) show->setEnabled(true);
+  }
+};
+
+TEST_F(Render, RenderersDestroyedOrShownByCallbacksMidFrameAreSafe) {
+  addCamera({0, 0, -6});
+  auto* trigger = addMesh("Trigger", Mesh::box(vec3(0.5f)), unlit(Color(0, 0, 1)), {0, 1.5f, 0});
+  auto* doomed = addMesh("Doomed", Mesh::box(vec3(1)), unlit(Color(1, 0, 0)), {-1, 0, 0});
+  auto* late = addMesh("Late", Mesh::box(vec3(1)), unlit(Color(0, 1, 0)), {1, 0, 0});
+  late->setEnabled(false);
+  auto* swap = trigger->gameObject().addComponent<Swapper>();
+  swap->kill = doomed, swap->show = late;
+  auto green = [](Color c) { return c.g > 0.8f && c.r < 0.2f; };
+  Image first = frame();
+  EXPECT_EQ(fraction(first, 0, 0, kW, kH, reddish), 0.0f);
+  EXPECT_EQ(fraction(first, 0, 0, kW, kH, green), 0.0f);
+  EXPECT_EQ(engine().find("Doomed"), nullptr);
+  EXPECT_GT(fraction(frame(), 0, 0, kW, kH, green), 0.02f);
+}
+
 TEST_F(Render, OwnMaterialCopiesDrawInTheirOwnColours) {
   addCamera({0, 0, -6});
   auto white = unlit(Color::white());
