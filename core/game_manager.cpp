@@ -9,12 +9,13 @@
 
 namespace bowl {
 
-eng::Ref<GameManager> GameManager::_instance;
 ENG_REGISTER(GameManager);
 
-GameManager& GameManager::Instance() { return persistentSingleton(_instance, "GameManager"); }
+GameManager& GameManager::Instance() { return Persistent<GameManager>::instance("GameManager"); }
 
-void GameManager::awake() { engine().dontDestroyOnLoad(&gameObject()); }
+void GameManager::awake() {
+  if (!Persistent<GameManager>::claim(this)) engine().destroy(this);
+}
 
 void GameManager::setIsSignin(bool v) {
   _isSignin = v;

@@ -129,7 +129,6 @@ class GameManager : public eng::Component {
   void awake() override;
 
  private:
-  static eng::Ref<GameManager> _instance;
 
   GameModeType _gameMode = GameModeType::STAGE;
   int32_t _stageScore1 = 0, _stageScore2 = 0, _stageScore3 = 0, _stageScorePerfect = 0;

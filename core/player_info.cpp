@@ -15,9 +15,8 @@
 
 namespace bowl {
 
-eng::Ref<PlayerInfo> PlayerInfo::_instance;
 
-PlayerInfo& PlayerInfo::Instance() { return persistentSingleton(_instance, "PlayerInfo"); }
+PlayerInfo& PlayerInfo::Instance() { return Persistent<PlayerInfo>::instance("PlayerInfo"); }
 
 // ---- the keys of the file, in the order they are written -------------------------------------
 

@@ -297,7 +297,6 @@ class PlayerInfo : public eng::Component, private PlayerProgress {
   eng::DateTime getInappCooldown(int32_t index) const;
 
  private:
-  static eng::Ref<PlayerInfo> _instance;
 
   // Stores `v` when it differs (marking the store changed); true when it did.
   template <class T> bool change(T& field, const T& v);

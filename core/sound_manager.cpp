@@ -6,10 +6,8 @@
 
 namespace bowl {
 
-eng::Ref<SoundManager> SoundManager::_instance;
-
 SoundManager& SoundManager::Instance() {
-  return persistentSingleton(_instance, "SoundManager", [](eng::GameObject& go, SoundManager& m) {
+  return Persistent<SoundManager>::instance("SoundManager", [](eng::GameObject& go, SoundManager& m) {
     m._audioSource = go.addComponent<eng::AudioSource>();
   });
 }

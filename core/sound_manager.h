@@ -33,7 +33,6 @@ class SoundManager : public eng::Component {
   eng::AudioSource* audioSource() const { return _audioSource.get(); }
 
  private:
-  static eng::Ref<SoundManager> _instance;
   eng::Ref<eng::AudioSource> _audioSource;
 };
 

@@ -1,5 +1,6 @@
 #include "core/xml_localization.h"
 
+#include "core/singleton.h"
 #include <array>
 
 #include "engine/scene/engine.h"
@@ -30,7 +31,7 @@ std::optional<XmlLocalization::Language> XmlLocalization::languageFromName(std::
   return std::nullopt;
 }
 
-XmlLocalization* XmlLocalization::Instance() { return _Instance.get(); }
+XmlLocalization* XmlLocalization::Instance() { return Persistent<XmlLocalization>::get(); }
 
 std::string XmlLocalization::GetValue(int nID) {
   XmlLocalization* instance = Instance();
@@ -53,23 +54,17 @@ std::string XmlLocalization::value(int nID) {
 }
 
 void XmlLocalization::awake() {
-  if (XmlLocalization* first = Instance(); first && first != this && &first->engine() == &engine()) {
+  if (!Persistent<XmlLocalization>::claim(this)) {
     // A later scene carries its own copy; the first one keeps serving.
     engine().destroy(this);
     return;
   }
-  _Instance = this;
-  engine().dontDestroyOnLoad(&gameObject());
   ParseTextAsset();
 }
 
-void XmlLocalization::onDestroy() {
-  if (Instance() == this) _Instance.reset();
-}
+void XmlLocalization::onDestroy() { Persistent<XmlLocalization>::release(this); }
 
-void XmlLocalization::onApplicationQuit() {
-  if (Instance() == this) _Instance.reset();
-}
+void XmlLocalization::onApplicationQuit() { Persistent<XmlLocalization>::release(this); }
 
 void XmlLocalization::ParseTextAsset() {
   if (!m_TextAsset) {

@@ -58,7 +58,6 @@ class XmlLocalization : public XmlReader {
  private:
   std::string value(int nID);
 
-  static inline eng::Ref<XmlLocalization> _Instance;
   std::map<int32_t, Row> _dicTable;
   std::set<int> _reported;  // ids already logged as missing
 };

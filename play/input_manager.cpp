@@ -1,32 +1,25 @@
 #include "play/input_manager.h"
 
 #include "core/app_start.h"
+#include "core/singleton.h"
 #include "core/ui/ui_manager.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui_system.h"
 
 namespace bowl {
 
-eng::Ref<InputManager> InputManager::_instance;
 ENG_REGISTER(InputManager);
 
 // The back key must work in the menus before any match, so the manager exists from the start.
 static const bool kMadeAtStart = AppStart::add([] { InputManager::init(); });
 
-void InputManager::init() {
-  eng::Engine& e = eng::engine();
-  if (InputManager* m = _instance.get(); m && &m->engine() == &e) return;
-  InputManager* m = e.findObjectOfType<InputManager>(true);
-  if (!m) m = e.createObject("InputManager")->addComponent<InputManager>();
-  _instance = m;
-}
+void InputManager::init() { Instance(); }
 
-InputManager& InputManager::Instance() {
-  init();
-  return *_instance;
-}
+InputManager& InputManager::Instance() { return Persistent<InputManager>::instance("InputManager"); }
 
-void InputManager::awake() { engine().dontDestroyOnLoad(&gameObject()); }
+void InputManager::awake() {
+  if (!Persistent<InputManager>::claim(this)) engine().destroy(this);
+}
 
 void InputManager::start() {
   if (auto* ui = engine().findService<eng::ui::UiSystem>()) {

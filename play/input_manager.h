@@ -31,7 +31,6 @@ class InputManager : public eng::Component {
   void update() override;
 
  private:
-  static eng::Ref<InputManager> _instance;
   void processTouch();
   void processKey();
   bool selectedWidget() const;

@@ -1,5 +1,6 @@
 #include "core/ui/ui_manager.h"
 
+#include "core/singleton.h"
 #include "engine/scene/engine.h"
 #include "engine/base/log.h"
 #include "engine/ui/image.h"
@@ -9,19 +10,13 @@
 
 namespace bowl {
 
-eng::Ref<UIManager> UIManager::_instance;
 ENG_REGISTER(UIManager);
 
-UIManager& UIManager::Instance() {
-  eng::Engine& e = eng::engine();
-  if (UIManager* m = _instance.get(); m && &m->engine() == &e) return *m;
-  UIManager* m = e.findObjectOfType<UIManager>(true);
-  if (!m) m = e.createObject("UIManager")->addComponent<UIManager>();
-  _instance = m;
-  return *m;
-}
+UIManager& UIManager::Instance() { return Persistent<UIManager>::instance("UIManager"); }
 
-void UIManager::awake() { engine().dontDestroyOnLoad(&gameObject()); }
+void UIManager::awake() {
+  if (!Persistent<UIManager>::claim(this)) engine().destroy(this);
+}
 
 void UIManager::prune() {
   std::erase_if(_screenStack, [](const eng::Ref<UIScreen>& r) { return !r; });

@@ -45,7 +45,6 @@ class UIManager : public eng::Component {
   size_t popupDepth() const { return _popupStack.size(); }
 
  private:
-  static eng::Ref<UIManager> _instance;
   void prune();
   std::map<std::string, eng::Ref<UIScreen>> _screenList;
   std::vector<eng::Ref<UIScreen>> _screenStack;

@@ -233,6 +233,45 @@ struct Clicker : eng::Component {
   eng::Event<int> clicked;
 };
 
+// What a lower floor declares and a component of a higher floor implements.
+struct Scorer {
+  virtual ~Scorer() = default;
+  virtual int points() const = 0;
+};
+struct ScorerComponent : eng::Component, Scorer {
+  int points() const override { return 7; }
+};
+struct PlainScorer : Scorer {
+  int points() const override { return 1; }
+};
+
+// A Ref to an interface costs what a Ref to an object does.
+static_assert(sizeof(eng::Ref<Scorer>) == sizeof(eng::Ref<eng::Component>));
+
+TEST(Refs, ARefToAnInterfaceReadsNullOnceItsObjectIsDestroyed) {
+  test::Harness h;
+  eng::Engine& e = h.engine();
+  auto* c = e.createObject("Scorer")->addComponent<ScorerComponent>();
+  eng::Ref<Scorer> direct(c);
+  eng::Ref<Scorer> fromFound(e.findObjectOfType<Scorer>());
+  eng::Ref<Scorer> converted(eng::Ref<ScorerComponent>{c});
+  for (const eng::Ref<Scorer>* r : {&direct, &fromFound, &converted}) {
+    ASSERT_TRUE(*r);
+    EXPECT_EQ((*r)->points(), 7);
+    EXPECT_EQ(*r, direct);
+  }
+  e.destroy(&c->gameObject());
+  EXPECT_TRUE(direct) << "a deferred destroy keeps the object until the end of the frame";
+  h.step();
+  for (const eng::Ref<Scorer>* r : {&direct, &fromFound, &converted}) EXPECT_FALSE(*r);
+  // A copy taken from a dead Ref stays dead.
+  EXPECT_FALSE(eng::Ref<const Scorer>(direct));
+
+  // Something outside every scene has no life to watch: it is never held.
+  PlainScorer plain;
+  EXPECT_FALSE(eng::Ref<Scorer>(&plain));
+}
+
 TEST(Events, ListenersDieWithTheirOwnerAndMayDestroyTheEventMidRaise) {
   test::Harness h;
   eng::Engine& e = h.engine();
