@@ -76,8 +76,18 @@ struct BareRack {
     return rb;
   }
 
-  explicit BareRack(float pinCentreOfMass) {
-    world.setGravity({0, -lane::kGravity, 0});
+  int subSteps = 1;
+
+  // What the engine's world has from the game's data and works out itself.
+  struct Settings {
+    float pinCentreOfMass;
+    eng::vec3 gravity;
+    int subSteps;
+  };
+
+  explicit BareRack(const Settings& engine) : subSteps(engine.subSteps) {
+    const float pinCentreOfMass = engine.pinCentreOfMass;
+    world.setGravity({engine.gravity.x, engine.gravity.y, engine.gravity.z});
     const float len = lane::kLaneLength + 3, zMid = lane::kLaneLength / 2 - 1.5f;
     addBox({0, -0.25f, zMid}, {lane::kLaneWidth, 0.5f, len}, 0.4f, 0.2f);
     const float gx = lane::kLaneWidth / 2 + lane::kGutterWidth / 2;
@@ -105,21 +115,22 @@ struct BareRack {
     ball->setLinearVelocity({0, 0, lane::kThrowSpeed});
   }
   void step() {
-    const float tick = kStep / lane::kSubSteps;
-    for (int i = 0; i < lane::kSubSteps; ++i) world.stepSimulation(tick, 0, tick);
+    const float tick = kStep / float(subSteps);
+    for (int i = 0; i < subSteps; ++i) world.stepSimulation(tick, 0, tick);
   }
 };
 
-float pinCentreOfMass() {
-  static const float com = [] {
+const BareRack::Settings& engineSettings() {
+  static const BareRack::Settings s = [] {
     EngineRack r;
-    return r.rack.pins[0]->getComponent<eng::Rigidbody>()->centerOfMass().y;
+    return BareRack::Settings{r.rack.pins[0]->getComponent<eng::Rigidbody>()->centerOfMass().y,
+                              r.physics->gravity(), r.physics->subSteps()};
   }();
-  return com;
+  return s;
 }
 
 struct BareRackDefault : BareRack {
-  BareRackDefault() : BareRack(pinCentreOfMass()) {}
+  BareRackDefault() : BareRack(engineSettings()) {}
 };
 
 // Items are steps; the world is built anew, untimed, for every throw.

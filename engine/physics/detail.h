@@ -103,6 +103,12 @@ struct BodyState {
   btVector3 preVel{0, 0, 0}, preAngVel{0, 0, 0};
 };
 
+// A solid of a body: its collider and the pose of its built shape in the body's object frame.
+struct BodyPart {
+  Collider* c;
+  btTransform pose;
+};
+
 struct Bullet {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};

@@ -62,8 +62,8 @@ bool Bullet::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphase
 // ---- life -----------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : Service(engine), _bt(std::make_unique<Bullet>()) {
-  std::fill(std::begin(_matrix), std::end(_matrix), 0xffffffffu);
-  _bt->filter.matrix = _matrix;
+  _bt->filter.matrix = engine.layers().collisionMatrix();
+  _layersSeen = engine.layers().version();
   _bt->world.getPairCache()->setOverlapFilterCallback(&_bt->filter);
   _bt->world.setGravity(bt(_gravity));
   _bt->world.setInternalTickCallback(
@@ -75,7 +75,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : Service(engine), _bt(std::make_uniq
   _bt->world.setInternalTickCallback(
       [](btDynamicsWorld* w, btScalar dt) { static_cast<PhysicsWorld*>(w->getWorldUserInfo())->afterTick(dt); },
       this, false);
-  loadLayers();
+  if (auto j = engine.resources().readJson("project/physics")) loadSettings(*j);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -102,53 +102,50 @@ void PhysicsWorld::setGravity(const vec3& g) {
   for (Rigidbody* b : _bodies) b->_state->paramsDirty = true;
 }
 
-void PhysicsWorld::setSubSteps(int n) { _subSteps = std::clamp(n, 1, 16); }
+void PhysicsWorld::setSubSteps(int n) { _subSteps = std::clamp(n, 1, kMaxSubSteps); }
+
+void PhysicsWorld::loadSettings(const Json& table, std::string_view source) {
+  vec3 gravity = kDefaultGravity;
+  int subSteps = kDefaultSubSteps;
+  float spin = kDefaultMaxAngularVelocity;
+  if (!table.is_object()) {
+    logError("{}: expected an object with \"gravity\", \"subSteps\" and \"maxAngularVelocity\"; using "
+             "the defaults", source);
+  } else {
+    auto finite = [](const Json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
+    if (table.contains("gravity")) {
+      const Json& g = table["gravity"];
+      if (g.is_array() && g.size() == 3 && finite(g[0]) && finite(g[1]) && finite(g[2]))
+        gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
+      else
+        logError("{}: \"gravity\" must be [x, y, z] in units per second squared; using (0, {}, 0)", source,
+                 kDefaultGravity.y);
+    }
+    if (table.contains("subSteps")) {
+      const Json& n = table["subSteps"];
+      if (n.is_number_integer() && n.get<int64_t>() >= 1 && n.get<int64_t>() <= kMaxSubSteps)
+        subSteps = n.get<int>();
+      else
+        logError("{}: \"subSteps\" must be a whole number from 1 to {}; using {}", source, kMaxSubSteps,
+                 kDefaultSubSteps);
+    }
+    if (table.contains("maxAngularVelocity")) {
+      const Json& w = table["maxAngularVelocity"];
+      if (finite(w) && w.get<double>() > 0)
+        spin = w.get<float>();
+      else
+        logError("{}: \"maxAngularVelocity\" must be a positive number of radians per second; using {}", source,
+                 kDefaultMaxAngularVelocity);
+    }
+  }
+  setGravity(gravity);
+  setSubSteps(subSteps);
+  _defaultMaxAngularVelocity = spin;
+}
 
 // ---- layers ---------------------------------------------------------------------------------
 
-void PhysicsWorld::loadLayers() {
-  _layers = Layers();
-  _layers.load(engine().resources());
-  auto j = engine().resources().readJson("project/layers");
-  loadLayerTable(j ? *j : Json::object());
-}
-
-void PhysicsWorld::loadLayerTable(const Json& table) {
-  std::fill(std::begin(_matrix), std::end(_matrix), 0xffffffffu);
-  _matrixDirty = true;
-  if (!table.is_object() || !table.contains("collisions")) return;
-  const Json* names = table.contains("layers") && table["layers"].is_array() ? &table["layers"] : nullptr;
-  auto index = [&](const std::string& n) -> int {
-    if (!names) return layer(n);
-    for (size_t i = 0; i < names->size() && i < 32; ++i)
-      if ((*names)[i].is_string() && (*names)[i].get<std::string>() == n && !n.empty()) return int(i);
-    return -1;
-  };
-  const Json& col = table["collisions"];
-  if (!col.is_object() || (col.contains("ignore") && !col["ignore"].is_array())) {
-    logError("project/layers: \"collisions\" must be {{\"ignore\": [[layer, layer], ...]}}; every layer collides");
-    return;
-  }
-  if (!col.contains("ignore")) return;
-  const Json& pairs = col["ignore"];
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    const Json& p = pairs[i];
-    if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) {
-      logError("project/layers: collisions.ignore[{}] is not a pair of layer names; skipped", i);
-      continue;
-    }
-    int a = index(p[0].get<std::string>()), b = index(p[1].get<std::string>());
-    if (a < 0 || b < 0) {
-      logError("project/layers: collisions.ignore[{}] names an unknown layer '{}'; skipped", i,
-               a < 0 ? p[0].get<std::string>() : p[1].get<std::string>());
-      continue;
-    }
-    _matrix[a] &= ~(1u << b);
-    _matrix[b] &= ~(1u << a);
-  }
-}
-
-void PhysicsWorld::reloadLayers() { loadLayers(); }
+const Layers& PhysicsWorld::layers() const { return engine().layers(); }
 
 uint32_t PhysicsWorld::layerMask(std::initializer_list<std::string_view> names) const {
   uint32_t m = 0;
@@ -157,23 +154,7 @@ uint32_t PhysicsWorld::layerMask(std::initializer_list<std::string_view> names) 
   return m;
 }
 
-bool PhysicsWorld::layersCollide(int a, int b) const {
-  if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
-  return (_matrix[a] >> b) & 1u;
-}
-
-void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
-  if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
-  if (layersCollide(a, b) == collide) return;
-  if (collide) {
-    _matrix[a] |= 1u << b;
-    _matrix[b] |= 1u << a;
-  } else {
-    _matrix[a] &= ~(1u << b);
-    _matrix[b] &= ~(1u << a);
-  }
-  _matrixDirty = true;
-}
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) { engine().layers().setCollide(a, b, collide); }
 
 // ---- membership -----------------------------------------------------------------------------
 
@@ -308,8 +289,8 @@ void PhysicsWorld::syncTransforms() {
 
 void PhysicsWorld::sync(float tickDt, bool stepping) {
   if (_topologyDirty) resolveAttachments();
-  if (_matrixDirty) {
-    _matrixDirty = false;
+  if (const uint64_t v = engine().layers().version(); v != _layersSeen) {
+    _layersSeen = v;
     for (Rigidbody* b : _bodies) b->_state->needsReinsert = true;
     for (Collider* c : _colliders)
       if (c->_state->object) c->_state->needsReinsert = true;
@@ -332,7 +313,7 @@ void PhysicsWorld::sync(float tickDt, bool stepping) {
   _bt->shapeGraveyard.clear();
 }
 
-void PhysicsWorld::rebuildBody(Rigidbody& b, float) {
+void PhysicsWorld::rebuildBody(Rigidbody& b) {
   auto& s = *b._state;
   s.shapeDirty = false;
   const bool hadBody = bool(s.rb);
@@ -340,12 +321,41 @@ void PhysicsWorld::rebuildBody(Rigidbody& b, float) {
   if (hadBody && s.inWorld) extract(s.rb.get(), true);
   s.inWorld = false;
 
-  // Shapes of the solids, in the body's frame of reference (its object, unscaled).
-  struct Part {
-    Collider* c;
-    btTransform pose;
-  };
-  std::vector<Part> parts;
+  std::vector<BodyPart> parts;
+  buildSolids(b, parts);
+  computeMassProperties(b, parts);
+  std::unique_ptr<btCompoundShape> oldCompound = std::move(s.compound);
+  std::unique_ptr<btCollisionShape> oldDirect = std::move(s.direct);
+  btCollisionShape* shape = buildBodyShape(b, parts);
+
+  if (!s.rb) {
+    btRigidBody::btRigidBodyConstructionInfo info(b._mass, nullptr, shape, s.localInertia);
+    s.rb = std::make_unique<btRigidBody>(info);
+    s.rb->setUserPointer(&s.proxy);
+    s.appliedKinematic = false;
+  } else {
+    s.rb->setCollisionShape(shape);
+  }
+  if (!parts.empty()) {
+    s.rb->setFriction(parts[0].c->_friction);
+    s.rb->setRestitution(parts[0].c->_bounciness);
+  }
+  if (!b._isKinematic) s.rb->setMassProps(b._mass, s.localInertia);
+  s.rb->updateInertiaTensor();
+  btTransform t = objPose * s.comFrame;
+  s.rb->setWorldTransform(t);
+  s.rb->setInterpolationWorldTransform(t);
+  s.paramsDirty = true;
+  s.needsReinsert = true;
+  // The old shapes go once Bullet no longer points at them (after this sync).
+  if (oldCompound) _bt->shapeGraveyard.push_back(std::move(oldCompound));
+  if (oldDirect) _bt->shapeGraveyard.push_back(std::move(oldDirect));
+}
+
+// Shapes of the solids, in the body's frame of reference (its object, unscaled); a solid whose
+// scale or kind changed is built anew.
+void PhysicsWorld::buildSolids(Rigidbody& b, std::vector<BodyPart>& parts) {
+  auto& s = *b._state;
   s.solids.clear();
   for (Collider* c : s.attached) {
     auto& cs = *c->_state;
@@ -365,8 +375,12 @@ void PhysicsWorld::rebuildBody(Rigidbody& b, float) {
     if (!cs.built || !cs.built->shape) continue;
     parts.push_back({c, cs.relPose * cs.built->offset});
   }
+}
 
-  // Mass properties at uniform density.
+// Centre of mass and principal inertia at uniform density; the body's frame sits on the centre
+// of mass along the principal axes.
+void PhysicsWorld::computeMassProperties(Rigidbody& b, const std::vector<BodyPart>& parts) {
+  auto& s = *b._state;
   double vol = 0;
   btVector3 cen(0, 0, 0);
   for (auto& p : parts) {
@@ -403,11 +417,13 @@ void PhysicsWorld::rebuildBody(Rigidbody& b, float) {
   }
   s.comFrame = btTransform(axes, com);
   s.localInertia = principal;
+}
 
-  // The collision shape: a lone shape that already sits on the centre of mass is used as it is,
-  // a lone hull is rebuilt around it, anything else becomes a compound.
-  std::unique_ptr<btCompoundShape> oldCompound = std::move(s.compound);
-  std::unique_ptr<btCollisionShape> oldDirect = std::move(s.direct);
+// The collision shape: a lone shape that already sits on the centre of mass is used as it is,
+// a lone hull is rebuilt around it, anything else becomes a compound. Fills the body's solids
+// in child order; the shapes it replaces are the caller's to retire.
+btCollisionShape* PhysicsWorld::buildBodyShape(Rigidbody& b, const std::vector<BodyPart>& parts) {
+  auto& s = *b._state;
   btCollisionShape* shape = &s.empty;
   btTransform inv = s.comFrame.inverse();
   if (parts.size() == 1) {
@@ -436,34 +452,12 @@ void PhysicsWorld::rebuildBody(Rigidbody& b, float) {
     shape = s.compound.get();
   }
   for (auto& p : parts) s.solids.push_back(p.c);
-
-  if (!s.rb) {
-    btRigidBody::btRigidBodyConstructionInfo info(b._mass, nullptr, shape, s.localInertia);
-    s.rb = std::make_unique<btRigidBody>(info);
-    s.rb->setUserPointer(&s.proxy);
-    s.appliedKinematic = false;
-  } else {
-    s.rb->setCollisionShape(shape);
-  }
-  if (!parts.empty()) {
-    s.rb->setFriction(parts[0].c->_friction);
-    s.rb->setRestitution(parts[0].c->_bounciness);
-  }
-  if (!b._isKinematic) s.rb->setMassProps(b._mass, s.localInertia);
-  s.rb->updateInertiaTensor();
-  btTransform t = objPose * s.comFrame;
-  s.rb->setWorldTransform(t);
-  s.rb->setInterpolationWorldTransform(t);
-  s.paramsDirty = true;
-  s.needsReinsert = true;
-  // The old shapes go once Bullet no longer points at them (after this sync).
-  if (oldCompound) _bt->shapeGraveyard.push_back(std::move(oldCompound));
-  if (oldDirect) _bt->shapeGraveyard.push_back(std::move(oldDirect));
+  return shape;
 }
 
 void PhysicsWorld::syncBody(Rigidbody& b, float tickDt, bool stepping) {
   auto& s = *b._state;
-  if (!s.rb || s.shapeDirty) rebuildBody(b, tickDt);
+  if (!s.rb || s.shapeDirty) rebuildBody(b);
   btRigidBody& rb = *s.rb;
   const bool kin = b._isKinematic;
 
@@ -669,7 +663,7 @@ void PhysicsWorld::afterTick(float) {
     auto& s = *b->_state;
     if (!s.rb || !s.inWorld || s.appliedKinematic) continue;
     btVector3 w = s.rb->getAngularVelocity();
-    float lim = b->_maxAngularVelocity;
+    float lim = b->maxAngularVelocity();
     if (w.length2() > lim * lim) s.rb->setAngularVelocity(w * (lim / w.length()));
   }
   scanContacts();

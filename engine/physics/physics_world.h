@@ -3,11 +3,13 @@
 // fixedUpdate, followed by the trigger and collision hooks of the touching pairs.
 //
 //   auto& physics = engine.service<eng::PhysicsWorld>();   // made on first use
-//   physics.setGravity({0, -45.4f, 0});
 //   if (auto hit = physics.raycast(from, {0, -1, 0}, 10, physics.layerMask({"Ground"}))) ...
 //
-// Layers come from the data table "project/layers": "layers" names them by index and
-// "collisions": {"ignore": [["A", "B"], ...]} lists the pairs that pass through each other.
+// Gravity, internal ticks and the bodies' default spin limit come from the data table
+// "project/physics":
+//   {"gravity": [0, -45.4, 0], "subSteps": 4, "maxAngularVelocity": 100}
+// Layer names and the collision matrix are the engine's layer table (engine/scene/layers.h);
+// a change to it reaches the world at the next step.
 // Contacts are scanned after every internal tick, so a touch that begins and ends inside one
 // step still gives its enter and exit. A pair whose collider is hidden or destroyed gets its exit
 // at once, with the leaving collider still valid. Hooks go to the enabled components of the
@@ -29,6 +31,7 @@
 class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btCollisionObject;
+class btCollisionShape;
 
 namespace eng {
 
@@ -37,6 +40,7 @@ class Rigidbody;
 namespace physics_detail {
 struct Bullet;
 struct Proxy;
+struct BodyPart;
 }  // namespace physics_detail
 
 class PhysicsWorld : public Service {
@@ -51,25 +55,31 @@ class PhysicsWorld : public Service {
   void fixedStep(float dt) override;
   void sceneUnloading(Scene& scene) override;
 
+  // Defaults of a world without a "project/physics" table.
+  static constexpr vec3 kDefaultGravity{0, -9.81f, 0};
+  static constexpr int kDefaultSubSteps = 1;
+  static constexpr int kMaxSubSteps = 16;
+  static constexpr float kDefaultMaxAngularVelocity = 7;
+
+  // Applies a table of the "project/physics" form; a missing field keeps its default, a bad one
+  // is logged (naming `source`) and keeps its default.
+  void loadSettings(const Json& table, std::string_view source = "project/physics");
+
   vec3 gravity() const { return _gravity; }
   void setGravity(const vec3& g);
-  // Internal ticks per fixed step (1 by default); forces and kinematic moves spread over them.
+  // Internal ticks per fixed step; forces and kinematic moves spread over them.
   int subSteps() const { return _subSteps; }
   void setSubSteps(int n);
+  // Spin limit, radians per second, of the bodies that set none of their own.
+  float defaultMaxAngularVelocity() const { return _defaultMaxAngularVelocity; }
 
-  // ---- layers
-  const Layers& layers() const { return _layers; }
-  int layer(std::string_view name) const { return _layers.nameToLayer(name); }
+  // ---- layers (the engine's table)
+  const Layers& layers() const;
+  int layer(std::string_view name) const { return layers().nameToLayer(name); }
   uint32_t layerMask(std::initializer_list<std::string_view> names) const;
-  bool layersCollide(int a, int b) const;
-  // Takes effect at the next step.
+  bool layersCollide(int a, int b) const { return layers().collide(a, b); }
+  // Changes the engine's table; takes effect at the next step.
   void setLayersCollide(int a, int b, bool collide);
-  // Reads "project/layers" again (names and collision matrix); a bad table is logged and the
-  // layers keep their defaults, every pair colliding.
-  void reloadLayers();
-  // Applies a table of that form: its "collisions" section, with layer names from its own
-  // "layers" when it has them, else from the loaded names.
-  void loadLayerTable(const Json& table);
 
   // ---- queries (they see the transforms as they are now)
   std::optional<RaycastHit> raycast(const vec3& origin, const vec3& direction,
@@ -112,7 +122,12 @@ class PhysicsWorld : public Service {
   void resolveAttachments();
   void syncBody(Rigidbody& b, float tickDt, bool stepping);
   void syncStandalone(Collider& c);
-  void rebuildBody(Rigidbody& b, float tickDt);
+  void rebuildBody(Rigidbody& b);
+  // The three halves of a rebuild: the solids' shapes in the body's frame, the mass properties
+  // they give, and the one collision shape Bullet sees.
+  void buildSolids(Rigidbody& b, std::vector<physics_detail::BodyPart>& parts);
+  void computeMassProperties(Rigidbody& b, const std::vector<physics_detail::BodyPart>& parts);
+  btCollisionShape* buildBodyShape(Rigidbody& b, const std::vector<physics_detail::BodyPart>& parts);
   void insert(btCollisionObject* o, physics_detail::Proxy& p, bool isBody);
   void extract(btCollisionObject* o, bool isBody);
   void updateFollowers();
@@ -123,14 +138,12 @@ class PhysicsWorld : public Service {
   void deliver(const Touch& t, EventKind kind);
   void exitPairsOf(Collider& c);
   Collider* colliderOf(const physics_detail::Proxy& p, int childIndex) const;
-  void loadLayers();
 
   std::unique_ptr<physics_detail::Bullet> _bt;
-  Layers _layers;
-  uint32_t _matrix[32];
-  bool _matrixDirty = false;
-  vec3 _gravity{0, -9.81f, 0};
-  int _subSteps = 1;
+  uint64_t _layersSeen = 0;  // version of the layer table the world was built with
+  vec3 _gravity = kDefaultGravity;
+  int _subSteps = kDefaultSubSteps;
+  float _defaultMaxAngularVelocity = kDefaultMaxAngularVelocity;
   uint64_t _nextSerial = 1;
   uint64_t _tick = 0;
   bool _topologyDirty = true;

@@ -53,6 +53,11 @@ void Rigidbody::setAngularDrag(float d) {
   changed();
 }
 void Rigidbody::setMaxAngularVelocity(float w) { _maxAngularVelocity = std::max(0.0f, w); }
+float Rigidbody::maxAngularVelocity() const {
+  if (_maxAngularVelocity >= 0) return _maxAngularVelocity;
+  const PhysicsWorld* w = _state->world ? _state->world : engine().findService<PhysicsWorld>();
+  return w ? w->defaultMaxAngularVelocity() : PhysicsWorld::kDefaultMaxAngularVelocity;
+}
 void Rigidbody::setUseGravity(bool on) {
   _useGravity = on;
   changed();
@@ -126,8 +131,8 @@ void Rigidbody::setAngularVelocity(const vec3& w) {
   auto& s = *_state;
   s.velocityWritten = true;
   vec3 c = w;
-  float len = glm::length(c);
-  if (len > _maxAngularVelocity && len > 0) c *= _maxAngularVelocity / len;
+  float len = glm::length(c), lim = maxAngularVelocity();
+  if (len > lim && len > 0) c *= lim / len;
   if (live(s)) {
     s.rb->setAngularVelocity(bt(c));
     if (c != vec3(0)) s.rb->activate();

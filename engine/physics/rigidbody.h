@@ -30,8 +30,9 @@ class Rigidbody : public Component {
   void setDrag(float d);
   float angularDrag() const { return _angularDrag; }
   void setAngularDrag(float d);
-  // Radians per second; the angular velocity is clamped to it after every tick.
-  float maxAngularVelocity() const { return _maxAngularVelocity; }
+  // Radians per second; the angular velocity is clamped to it after every tick. Unless set, the
+  // world's default ("maxAngularVelocity" of the physics table).
+  float maxAngularVelocity() const;
   void setMaxAngularVelocity(float w);
   bool useGravity() const { return _useGravity; }
   void setUseGravity(bool on);
@@ -90,7 +91,7 @@ class Rigidbody : public Component {
   float _mass = 1;
   float _drag = 0;
   float _angularDrag = 0.05f;
-  float _maxAngularVelocity = 7;
+  float _maxAngularVelocity = -1;  // below 0: the world's default
   bool _useGravity = true;
   bool _isKinematic = false;
   CollisionDetection _collisionDetection = CollisionDetection::Discrete;

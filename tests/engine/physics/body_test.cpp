@@ -28,6 +28,56 @@ INSTANTIATE_TEST_SUITE_P(All, ForceModes,
                                            ModeCase{eng::ForceMode::Impulse, 5},
                                            ModeCase{eng::ForceMode::VelocityChange, 10}));
 
+TEST_F(PhysicsTest, GravityTicksAndSpinLimitComeFromThePhysicsTable) {
+  {
+    test::Harness game;  // the fixture's world runs on the engine's defaults
+    auto& world = game.engine().service<eng::PhysicsWorld>();
+    auto table = game.engine().resources().readJson("project/physics");
+    ASSERT_TRUE(table);
+    const auto& g = (*table)["gravity"];
+    EXPECT_EQ(world.gravity(), vec3(g[0].get<float>(), g[1].get<float>(), g[2].get<float>()));
+    EXPECT_EQ(world.subSteps(), (*table)["subSteps"].get<int>());
+    const float spin = (*table)["maxAngularVelocity"].get<float>();
+    auto* o = game.engine().createObject("Ball");
+    o->addComponent<eng::SphereCollider>();
+    auto* rb = o->addComponent<eng::Rigidbody>();
+    rb->setAngularVelocity({0, 0, 2 * spin});
+    EXPECT_FLOAT_EQ(glm::length(rb->angularVelocity()), spin) << "a body without a limit of its own";
+    rb->setMaxAngularVelocity(3);
+    rb->setAngularVelocity({0, 0, 2 * spin});
+    EXPECT_FLOAT_EQ(glm::length(rb->angularVelocity()), 3);
+    EXPECT_FALSE(game.log().contains("project/physics"));
+  }
+
+  // A bad field keeps its default, named in the log; the good fields beside it still count.
+  struct Bad {
+    const char* table;
+    const char* complaint;
+  };
+  for (const Bad& c : {Bad{R"([0, -9.81, 0])", "expected an object"},
+                       Bad{R"({"gravity": [0, "down", 0], "subSteps": 3})", "\"gravity\" must be"},
+                       Bad{R"({"gravity": [0, -10], "subSteps": 3})", "\"gravity\" must be"},
+                       Bad{R"({"subSteps": 0})", "\"subSteps\" must be"},
+                       Bad{R"({"subSteps": 2.5})", "\"subSteps\" must be"},
+                       Bad{R"({"subSteps": 1000})", "\"subSteps\" must be"},
+                       Bad{R"({"maxAngularVelocity": -1, "subSteps": 3})", "\"maxAngularVelocity\" must be"},
+                       Bad{R"({"maxAngularVelocity": "fast"})", "\"maxAngularVelocity\" must be"}}) {
+    h.log().clear();
+    physics.loadSettings(eng::Json::parse(c.table), "test/physics");
+    EXPECT_TRUE(h.log().contains(c.complaint)) << c.table;
+    EXPECT_TRUE(h.log().contains("test/physics")) << c.table;
+    const auto t = eng::Json::parse(c.table);
+    const bool goodTicks = t.is_object() && t.contains("subSteps") && t["subSteps"] == 3;
+    EXPECT_EQ(physics.subSteps(), goodTicks ? 3 : eng::PhysicsWorld::kDefaultSubSteps) << c.table;
+    if (!t.is_object() || t.contains("gravity")) {
+      EXPECT_EQ(physics.gravity(), eng::PhysicsWorld::kDefaultGravity) << c.table;
+    }
+    if (!t.is_object() || t.contains("maxAngularVelocity")) {
+      EXPECT_EQ(physics.defaultMaxAngularVelocity(), eng::PhysicsWorld::kDefaultMaxAngularVelocity) << c.table;
+    }
+  }
+}
+
 class Explosion : public PhysicsTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(Explosion, FallsOffLinearlyAndIsZeroFromTheRadiusOn) {

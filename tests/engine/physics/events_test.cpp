@@ -169,17 +169,28 @@ TEST_F(PhysicsTest, CollisionMatrixComesFromTheLayerTable) {
   EXPECT_TRUE(physics.layersCollide(physics.layer("GhostBall"), physics.layer("Pin")));
   EXPECT_TRUE(physics.layersCollide(physics.layer("Ball"), physics.layer("Ground")));
 
-  physics.loadLayerTable(eng::Json::parse(R"({"layers": ["Default", "A", "B"],
-      "collisions": {"ignore": [["A", "B"], ["A", "Nowhere"], "A", ["B"]]}})"));
-  EXPECT_FALSE(physics.layersCollide(1, 2));
+  // One table: what the engine loads is what the world steps with, names and pairs alike.
+  ground();
+  auto* b = ball("Ball", {0, 0.5f, 0});
+  steps(10);
+  ASSERT_NEAR(b->transform().position().y, 0.5f, 0.01f);
+  e.layers().load(eng::Json::parse(R"({"layers": ["Ground", "Ball", "B"],
+      "collisions": {"ignore": [["Ground", "Ball"], ["Ball", "Nowhere"], "Ball", ["B"]]}})"));
+  EXPECT_EQ(physics.layer("Ball"), 1);
+  EXPECT_FALSE(physics.layersCollide(0, 1));
   EXPECT_TRUE(physics.layersCollide(1, 1));
   EXPECT_TRUE(h.log().contains("unknown layer 'Nowhere'"));
   EXPECT_EQ(h.log().count("is not a pair of layer names"), 2);
+  e.find("Ground")->setLayer(0);
+  b->setLayer(1);
+  steps(30);
+  EXPECT_LT(b->transform().position().y, 0) << "the reloaded table lets the ball through the ground";
 
   h.log().clear();
-  physics.loadLayerTable(eng::Json::parse(R"({"collisions": ["Ball", "Pin"]})"));
+  e.layers().load(eng::Json::parse(R"({"collisions": ["Ball", "Pin"]})"));
   EXPECT_TRUE(h.log().contains("\"collisions\" must be"));
-  EXPECT_TRUE(physics.layersCollide(1, 2)) << "a bad table leaves every pair colliding";
+  EXPECT_TRUE(physics.layersCollide(0, 1)) << "a bad table leaves every pair colliding";
+  EXPECT_EQ(physics.layer("Ball"), 1) << "and the names as they were";
 }
 
 TEST_F(PhysicsTest, SphereTriggerOnAMovingBodyGrowsAtRunTime) {

@@ -26,14 +26,6 @@ inline constexpr float kPinRowDepth = inches(10.392f);                  // 12 in
 inline constexpr float kPinHeight = inches(15);
 inline constexpr float kPinMass = 1.59f;                                // 3 lb 8 oz
 
-// Gravity, 9.81 m/s^2, in units per second squared.
-inline constexpr float kGravity = 9.81f / (8.5f * 0.0254f);
-// Internal ticks per 0.02 s step: at this gravity a standing pin creeps on coarser ticks.
-inline constexpr int kSubSteps = 4;
-// A ball rolling at the throw speed turns at 40 radians per second; the default limit of 7
-// would brake it to a crawl.
-inline constexpr float kBallMaxSpin = 100;
-
 // Spots of pins 1 to 10 (x, z), seen from the bowler: 2 left of 1, 3 right of it, 7 to 10 in
 // the back row from left to right.
 struct Spot {

@@ -1,5 +1,7 @@
 #pragma once
-// Small worlds for the physics tests: one fixed step of 0.02 s per frame.
+// Small worlds for the physics tests: one fixed step of 0.02 s per frame, on the engine's own
+// defaults (gravity 9.81, one tick a step, spin limit 7) rather than the game's tuning, so that
+// retuning the game moves none of them.
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -15,6 +17,8 @@ class PhysicsTest : public ::testing::Test {
   Harness h;
   eng::Engine& e = h.engine();
   eng::PhysicsWorld& physics = e.service<eng::PhysicsWorld>();
+
+  PhysicsTest() { physics.loadSettings(eng::Json::object()); }
 
   void steps(int n = 1) { h.step(n, kStep); }
 

@@ -41,8 +41,6 @@ std::vector<vec3> pinHullPoints(int segments) {
 
 Rack buildRack(Engine& e) {
   auto& physics = e.service<PhysicsWorld>();
-  physics.setGravity({0, -lane::kGravity, 0});
-  physics.setSubSteps(lane::kSubSteps);
   const int ground = physics.layer("Ground"), pinLayer = physics.layer("Pin"), ballLayer = physics.layer("Ball");
   Rack r;
   r.lane = e.createObject("Lane");
@@ -85,7 +83,6 @@ Rack buildRack(Engine& e) {
   auto* brb = r.ball->addComponent<Rigidbody>();
   brb->setMass(lane::kBallMass);
   brb->setCollisionDetection(CollisionDetection::Continuous);
-  brb->setMaxAngularVelocity(lane::kBallMaxSpin);
   brb->setKinematic(true);
   return r;
 }

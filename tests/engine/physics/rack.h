@@ -21,8 +21,7 @@ struct Rack {
 // Hull points of a pin with its base at the object's origin.
 std::vector<eng::vec3> pinHullPoints(int segments = 16);
 
-// Builds the lane and the rack into the engine's active scene and sets the world's gravity;
-// the ball waits kinematic behind the foul line until thrown.
+// Builds the lane and the rack into the engine's active scene; the ball waits kinematic behind the foul line until thrown.
 Rack buildRack(eng::Engine& engine);
 // Releases the ball at (x, z = 0) with the throw speed, sideways speed `vx`.
 void throwBall(Rack& rack, float x, float vx = 0);
