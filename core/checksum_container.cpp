@@ -40,6 +40,10 @@ std::optional<ChecksumContainer::Frame> ChecksumContainer::unwrap(std::span<cons
     error = fmt::format("length {} does not fit a file of {} bytes", *n, bytes.size());
     return std::nullopt;
   }
+  if (uint64_t(*n) + kSumBytes < r.remaining()) {
+    error = fmt::format("{} bytes follow the sum", r.remaining() - *n - kSumBytes);
+    return std::nullopt;
+  }
   Frame f;
   f.payload = *r.readBytes(size_t(*n));
   f.storedSum = *r.readInt64();
@@ -47,12 +51,20 @@ std::optional<ChecksumContainer::Frame> ChecksumContainer::unwrap(std::span<cons
   return f;
 }
 
-bool ChecksumContainer::write(eng::Files& files, std::string_view path, std::span<const uint8_t> payload) {
-  return files.write(path, wrap(payload));
+std::string ChecksumContainer::asideName(std::string_view path, int generation) {
+  std::string name = std::string(path) + ".bad";
+  if (generation > 0) name += "." + std::to_string(generation);
+  return name;
 }
 
-bool ChecksumContainer::keepAside(eng::Files& files, std::string_view path) {
-  return files.rename(path, asideName(path));
+std::optional<std::string> ChecksumContainer::keepAside(eng::Files& files, std::string_view path) {
+  for (int g = 0; g < kAsideGenerations; ++g) {
+    std::string name = asideName(path, g);
+    if (files.exists(name)) continue;
+    if (!files.rename(path, name, false)) return std::nullopt;
+    return name;
+  }
+  return std::nullopt;
 }
 
 }  // namespace bowl

@@ -35,19 +35,18 @@ class ChecksumContainer {
     bool sumMatches() const { return storedSum == sum; }
   };
   // Nothing, with `error` set, when the bytes cannot be a container: shorter than the length
-  // field, a negative length, or a length that does not fit the bytes with the sum after it.
-  // The length is checked against the size before anything else is read. A wrong sum is not an
-  // error here: each file decides what a wrong sum means.
+  // field, a negative length, a length that does not fit the bytes with the sum after it, or
+  // bytes after the sum. The length is checked against the size before anything else is read.
+  // A wrong sum is not an error here: each file decides what a wrong sum means.
   static std::optional<Frame> unwrap(std::span<const uint8_t> bytes, std::string& error);
 
-  // Writes `payload` in a container at `path` of the data folder (atomic replace). False, logged
-  // by the Files service, when the write failed; the old file is then as it was.
-  static bool write(eng::Files& files, std::string_view path, std::span<const uint8_t> payload);
-
-  // Moves a file that failed its checks to "<path>.bad" (replacing an older one there), so that
-  // the next save does not destroy what the player had. False when it could not be moved.
-  static bool keepAside(eng::Files& files, std::string_view path);
-  static std::string asideName(std::string_view path) { return std::string(path) + ".bad"; }
+  // Moves a file that failed its checks aside, so that the next save does not destroy what the
+  // player had: to "<path>.bad", or when that is taken "<path>.bad.1" up to "<path>.bad.4". A
+  // file kept aside is never replaced by a later one; with every name taken the file is not moved.
+  // The name it went to, or nothing when it stayed where it was.
+  static std::optional<std::string> keepAside(eng::Files& files, std::string_view path);
+  static constexpr int kAsideGenerations = 5;
+  static std::string asideName(std::string_view path, int generation = 0);
 
   static constexpr size_t kHeaderBytes = 4;
   static constexpr size_t kSumBytes = 8;

@@ -197,13 +197,16 @@ std::string PlayerInfo::getJsonSaveData() {
 }
 
 void PlayerInfo::save() {
-  if (!_isDirty) return;
-  std::string json = getJsonSaveData();
+  if (!_isDirty || _savesBlocked) return;
   eng::Files& files = engine().service<eng::Files>();
-  auto bytes = std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size());
-  if (!ChecksumContainer::write(files, Def::SAVE_DATA, bytes))
-    eng::logError("player file: save {} failed; the progress stays in memory and the next change saves it again",
-                  _saveVersion);
+  if (files.readOnly()) return;  // another copy of the game saves; logged once by Files
+  std::string json = getJsonSaveData();
+  // Only bytes cross to the writer thread; the store is never read there.
+  files.writeLater(Def::SAVE_DATA, ChecksumContainer::wrap(json), [version = _saveVersion](bool written) {
+    if (!written)
+      eng::logError("player file: save {} failed; the progress stays in memory and the next change saves it again",
+                    version);
+  });
   saveCloud(json);
 }
 
@@ -339,19 +342,28 @@ bool PlayerInfo::jsonParse(std::string_view json) {
 
 void PlayerInfo::keepDamagedFile(const std::string& why) {
   eng::Files& files = engine().service<eng::Files>();
-  std::string aside = ChecksumContainer::asideName(Def::SAVE_DATA);
-  if (ChecksumContainer::keepAside(files, Def::SAVE_DATA))
-    eng::logWarning("player file is damaged ({}); kept aside as '{}', starting from the defaults", why, aside);
-  else
-    eng::logError("player file is damaged ({}) and could not be kept aside as '{}'; starting from the defaults",
-                  why, aside);
+  if (auto aside = ChecksumContainer::keepAside(files, Def::SAVE_DATA)) {
+    eng::logWarning("player file is damaged ({}); kept aside as '{}', starting from the defaults", why, *aside);
+    return;
+  }
+  _savesBlocked = true;
+  eng::logError("player file is damaged ({}) and could not be kept aside; it stays as it is, this run starts from "
+                "the defaults and saves no progress",
+                why);
 }
 
 void PlayerInfo::load() {
   eng::Files& files = engine().service<eng::Files>();
-  if (!files.exists(Def::SAVE_DATA)) return;
-  auto bytes = files.read(Def::SAVE_DATA);
-  if (!bytes) return keepDamagedFile("it cannot be read");
+  std::error_code ec;
+  auto bytes = files.read(Def::SAVE_DATA, ec, kMaxFileBytes);
+  if (ec == std::errc::no_such_file_or_directory) return;
+  if (ec == std::errc::file_too_large)
+    return keepDamagedFile(fmt::format("it is larger than {} bytes and was not read", kMaxFileBytes));
+  if (!bytes) {
+    _savesBlocked = true;
+    eng::logError("player file cannot be read ({}); it stays as it is and this run saves no progress", ec.message());
+    return;
+  }
   PlayerProgress loaded;
   std::vector<std::string> notes;
   std::string error;

@@ -2,7 +2,8 @@
 // The progress store: everything the player keeps between runs (currencies, items, balls,
 // cleared stages with grades and best scores, counters, flags, cool-downs), plus the stage being
 // played in this run. Every change goes through a setter here, and every setter saves the whole
-// store to the player file at once (a JSON document in the checksummed container).
+// store at once (a JSON document in the checksummed container): the document is made on the
+// calling thread and handed to the data folder's background writer, which writes the newest one.
 //
 // Callers pass new totals, never differences: the raise-only values ignore anything that is not
 // above what is stored.
@@ -147,12 +148,21 @@ class PlayerInfo : public eng::Component, private PlayerProgress {
 
   // ---- persistence
   // Reads the player file (boot only). A missing file keeps the defaults. A file that fails any
-  // check changes nothing, is logged and is moved aside to "/player.dat.bad", so the next save
-  // cannot destroy it.
+  // check (also one over kMaxFileBytes, refused before it is read) changes nothing, is logged
+  // and is moved aside ("/player.dat.bad", then ".bad.1".. for later ones, see
+  // ChecksumContainer::keepAside), so the next save cannot destroy it. A file that cannot be
+  // read at all (a folder in its place, no permission, an I/O error) is not damage: it stays
+  // where it is, an error is logged, and this run saves nothing over it; the same when a damaged
+  // file cannot be moved aside.
   void load();
-  // Writes the whole store once anything changed in this run (see setters). A failed write is
-  // logged; the progress stays in memory and the next save tries again.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+  // Hands the whole store to the background writer once anything changed in this run (see
+  // setters); the save counter is raised here, on the calling thread. A failed write is logged;
+  // the progress stays in memory and the next save tries again.
   void save();
+  // True when this run writes no player file (see load); the data folder's lock is the Files
+  // service's to tell (Files::readOnly).
+  bool savesBlocked() const { return _savesBlocked; }
   // The JSON text of the file; raises the save counter by one first.
   std::string getJsonSaveData();
   // Applies a document as a whole: true when it was taken. An empty text, a document that fails
@@ -307,6 +317,7 @@ class PlayerInfo : public eng::Component, private PlayerProgress {
 
   int32_t _level = 0;
   bool _isDirty = false;  // something changed in this run; never cleared
+  bool _savesBlocked = false;  // the player file found at boot must stay as it is
   [[maybe_unused]] bool _isCloud = false;
   eng::Json data = eng::Json::object();  // keys keep their first insertion order
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ std::error_code err(std::errc e) { return std::make_error_code(e); }
 
 std::error_code PosixFileSystem::openForWrite(const fs::path& path, Handle& out) {
   int fd;
-  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return lastError();
   out = fd;
@@ -81,9 +82,10 @@ std::error_code PosixFileSystem::makeDirectory(const fs::path& path) {
   return lastError();
 }
 
-std::error_code PosixFileSystem::readFile(const fs::path& path, std::vector<uint8_t>& out) {
+std::error_code PosixFileSystem::readFile(const fs::path& path, std::vector<uint8_t>& out, size_t maxBytes) {
   int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a pipe put in a file's place must not hang the game on open.
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return lastError();
   struct stat st;
@@ -97,6 +99,11 @@ std::error_code PosixFileSystem::readFile(const fs::path& path, std::vector<uint
     return err(S_ISDIR(st.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
   }
   out.clear();
+  // The size is judged before a byte is read; a file that grows while it is read is caught below.
+  if (uint64_t(st.st_size) > maxBytes) {
+    ::close(fd);
+    return err(std::errc::file_too_large);
+  }
   out.reserve(size_t(st.st_size));
   uint8_t buf[65536];
   for (;;) {
@@ -108,6 +115,11 @@ std::error_code PosixFileSystem::readFile(const fs::path& path, std::vector<uint
       return ec;
     }
     if (n == 0) break;
+    if (out.size() + size_t(n) > maxBytes) {
+      ::close(fd);
+      out.clear();
+      return err(std::errc::file_too_large);
+    }
     out.insert(out.end(), buf, buf + n);
   }
   ::close(fd);
@@ -145,6 +157,25 @@ std::error_code PosixFileSystem::listFiles(const fs::path& dir, std::vector<std:
   return {};
 }
 
+std::error_code PosixFileSystem::lock(const fs::path& path, Handle& out) {
+  int fd;
+  do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return lastError();
+  int r;
+  do r = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (r < 0 && errno == EINTR);
+  if (r < 0) {
+    auto ec = errno == EWOULDBLOCK ? err(std::errc::resource_unavailable_try_again) : lastError();
+    ::close(fd);
+    return ec;
+  }
+  out = fd;
+  return {};
+}
+
+void PosixFileSystem::unlock(Handle h) { ::close(h); }
+
 // ---------------------------------------------------------------- memory
 
 MemoryFileSystem::MemoryFileSystem() {
@@ -153,17 +184,18 @@ MemoryFileSystem::MemoryFileSystem() {
 }
 
 std::error_code MemoryFileSystem::openForWrite(const fs::path& path, Handle& out) {
+  std::lock_guard lock(_mutex);
   if (!_dirs.count(path.parent_path())) return err(std::errc::no_such_file_or_directory);
-  if (_dirs.count(path)) return err(std::errc::is_a_directory);
+  if (_dirs.count(path) || _files.count(path)) return err(std::errc::file_exists);
   auto& node = _files[path];
-  if (!node) node = std::make_shared<Node>();
-  node->data.clear();
+  node = std::make_shared<Node>();
   out = _next++;
   _handles[out] = node;
   return {};
 }
 
 std::error_code MemoryFileSystem::write(Handle h, std::span<const uint8_t> data) {
+  std::lock_guard lock(_mutex);
   auto it = _handles.find(h);
   if (it == _handles.end()) return err(std::errc::bad_file_descriptor);
   it->second->data.insert(it->second->data.end(), data.begin(), data.end());
@@ -171,6 +203,7 @@ std::error_code MemoryFileSystem::write(Handle h, std::span<const uint8_t> data)
 }
 
 std::error_code MemoryFileSystem::sync(Handle h) {
+  std::lock_guard lock(_mutex);
   auto it = _handles.find(h);
   if (it == _handles.end()) return err(std::errc::bad_file_descriptor);
   it->second->durable = it->second->data;
@@ -178,10 +211,12 @@ std::error_code MemoryFileSystem::sync(Handle h) {
 }
 
 std::error_code MemoryFileSystem::close(Handle h) {
+  std::lock_guard lock(_mutex);
   return _handles.erase(h) ? std::error_code{} : err(std::errc::bad_file_descriptor);
 }
 
 std::error_code MemoryFileSystem::rename(const fs::path& from, const fs::path& to) {
+  std::lock_guard lock(_mutex);
   auto it = _files.find(from);
   if (it == _files.end()) return err(std::errc::no_such_file_or_directory);
   if (!_dirs.count(to.parent_path())) return err(std::errc::no_such_file_or_directory);
@@ -193,6 +228,7 @@ std::error_code MemoryFileSystem::rename(const fs::path& from, const fs::path& t
 }
 
 std::error_code MemoryFileSystem::syncDirectory(const fs::path& dir) {
+  std::lock_guard lock(_mutex);
   if (!_dirs.count(dir)) return err(std::errc::no_such_file_or_directory);
   std::erase_if(_durableFiles, [&](const auto& e) { return e.first.parent_path() == dir; });
   for (auto& [p, n] : _files)
@@ -204,10 +240,12 @@ std::error_code MemoryFileSystem::syncDirectory(const fs::path& dir) {
 }
 
 std::error_code MemoryFileSystem::remove(const fs::path& path) {
+  std::lock_guard lock(_mutex);
   return _files.erase(path) ? std::error_code{} : err(std::errc::no_such_file_or_directory);
 }
 
 std::error_code MemoryFileSystem::makeDirectory(const fs::path& path) {
+  std::lock_guard lock(_mutex);
   if (_dirs.count(path)) return {};
   if (_files.count(path)) return err(std::errc::not_a_directory);
   if (!_dirs.count(path.parent_path())) return err(std::errc::no_such_file_or_directory);
@@ -215,14 +253,17 @@ std::error_code MemoryFileSystem::makeDirectory(const fs::path& path) {
   return {};
 }
 
-std::error_code MemoryFileSystem::readFile(const fs::path& path, std::vector<uint8_t>& out) {
+std::error_code MemoryFileSystem::readFile(const fs::path& path, std::vector<uint8_t>& out, size_t maxBytes) {
+  std::lock_guard lock(_mutex);
   auto it = _files.find(path);
   if (it == _files.end()) return err(_dirs.count(path) ? std::errc::is_a_directory : std::errc::no_such_file_or_directory);
+  if (it->second->data.size() > maxBytes) return err(std::errc::file_too_large);
   out = it->second->data;
   return {};
 }
 
 FileKind MemoryFileSystem::kind(const fs::path& path, std::error_code& ec) {
+  std::lock_guard lock(_mutex);
   ec.clear();
   if (_files.count(path)) return FileKind::File;
   if (_dirs.count(path)) return FileKind::Directory;
@@ -230,6 +271,7 @@ FileKind MemoryFileSystem::kind(const fs::path& path, std::error_code& ec) {
 }
 
 std::error_code MemoryFileSystem::listFiles(const fs::path& dir, std::vector<std::string>& names) {
+  std::lock_guard lock(_mutex);
   names.clear();
   if (!_dirs.count(dir)) return err(std::errc::no_such_file_or_directory);
   for (auto& [p, n] : _files)
@@ -237,7 +279,27 @@ std::error_code MemoryFileSystem::listFiles(const fs::path& dir, std::vector<std
   return {};
 }
 
+std::error_code MemoryFileSystem::lock(const fs::path& path, Handle& out) {
+  std::lock_guard lock(_mutex);
+  for (auto& [h, p] : _locks)
+    if (p == path) return err(std::errc::resource_unavailable_try_again);
+  out = _next++;
+  _locks[out] = path;
+  return {};
+}
+
+void MemoryFileSystem::unlock(Handle h) {
+  std::lock_guard lock(_mutex);
+  _locks.erase(h);
+}
+
+size_t MemoryFileSystem::openHandles() const {
+  std::lock_guard lock(_mutex);
+  return _handles.size();
+}
+
 void MemoryFileSystem::putFile(const fs::path& path, std::span<const uint8_t> data) {
+  std::lock_guard lock(_mutex);
   for (fs::path d = path.parent_path(); !_dirs.count(d); d = d.parent_path()) {
     _dirs.insert(d);
     _durableDirs.insert(d);
@@ -254,7 +316,10 @@ void MemoryFileSystem::putFile(const fs::path& path, std::string_view text) {
 }
 
 void MemoryFileSystem::crash() {
+  std::lock_guard lock(_mutex);
+  // The dead program's handles and locks go with it.
   _handles.clear();
+  _locks.clear();
   _files = _durableFiles;
   _dirs = _durableDirs;
   for (auto& [p, n] : _files) n->data = n->durable;
@@ -275,29 +340,50 @@ const char* fsOpName(FsOp op) {
     case FsOp::ReadFile: return "read";
     case FsOp::Kind: return "stat";
     case FsOp::ListFiles: return "list";
+    case FsOp::Lock: return "lock";
   }
   return "?";
 }
 
 void FaultInjectingFileSystem::failOn(FsOp op, int nth, std::errc error) {
+  std::lock_guard lock(_mutex);
   _failures.push_back({op, _counts[op] + nth, error});
 }
 
 void FaultInjectingFileSystem::cutAt(size_t step, size_t partialBytes) {
+  std::lock_guard lock(_mutex);
   _cutAt = step;
   _partialBytes = partialBytes;
 }
 
 void FaultInjectingFileSystem::clearFaults() {
+  std::lock_guard lock(_mutex);
   _failures.clear();
   _counts.clear();
   _cutAt.reset();
 }
 
-std::error_code FaultInjectingFileSystem::enter(FsOp op) {
+bool FaultInjectingFileSystem::cut() const {
+  std::lock_guard lock(_mutex);
+  return cutLocked();
+}
+
+std::vector<FsOp> FaultInjectingFileSystem::calls() const {
+  std::lock_guard lock(_mutex);
+  return _calls;
+}
+
+void FaultInjectingFileSystem::clearCalls() {
+  std::lock_guard lock(_mutex);
+  _calls.clear();
+}
+
+std::error_code FaultInjectingFileSystem::enter(FsOp op, bool* cutHere) {
+  std::lock_guard lock(_mutex);
   size_t step = _calls.size();
   _calls.push_back(op);
   int nth = _counts[op]++;
+  if (cutHere) *cutHere = _cutAt && step == *_cutAt && _partialBytes > 0;
   if (_cutAt && step >= *_cutAt) return err(std::errc::io_error);
   for (auto& f : _failures)
     if (f.op == op && f.nth == nth) return err(f.error);
@@ -310,10 +396,16 @@ std::error_code FaultInjectingFileSystem::openForWrite(const fs::path& path, Han
 }
 
 std::error_code FaultInjectingFileSystem::write(Handle h, std::span<const uint8_t> data) {
-  size_t step = _calls.size();
-  if (auto ec = enter(FsOp::Write)) {
-    if (_cutAt && step == *_cutAt && _partialBytes > 0)
-      (void)_inner->write(h, data.first(std::min(_partialBytes, data.size())));
+  bool cutHere = false;
+  if (auto ec = enter(FsOp::Write, &cutHere)) {
+    if (cutHere) {
+      size_t partial;
+      {
+        std::lock_guard lock(_mutex);
+        partial = _partialBytes;
+      }
+      (void)_inner->write(h, data.first(std::min(partial, data.size())));
+    }
     return ec;
   }
   return _inner->write(h, data);
@@ -353,9 +445,9 @@ std::error_code FaultInjectingFileSystem::makeDirectory(const fs::path& path) {
   return _inner->makeDirectory(path);
 }
 
-std::error_code FaultInjectingFileSystem::readFile(const fs::path& path, std::vector<uint8_t>& out) {
+std::error_code FaultInjectingFileSystem::readFile(const fs::path& path, std::vector<uint8_t>& out, size_t maxBytes) {
   if (auto ec = enter(FsOp::ReadFile)) return ec;
-  return _inner->readFile(path, out);
+  return _inner->readFile(path, out, maxBytes);
 }
 
 FileKind FaultInjectingFileSystem::kind(const fs::path& path, std::error_code& ec) {
@@ -367,5 +459,12 @@ std::error_code FaultInjectingFileSystem::listFiles(const fs::path& dir, std::ve
   if (auto ec = enter(FsOp::ListFiles)) return ec;
   return _inner->listFiles(dir, names);
 }
+
+std::error_code FaultInjectingFileSystem::lock(const fs::path& path, Handle& out) {
+  if (auto ec = enter(FsOp::Lock)) return ec;
+  return _inner->lock(path, out);
+}
+
+void FaultInjectingFileSystem::unlock(Handle h) { _inner->unlock(h); }
 
 }  // namespace eng

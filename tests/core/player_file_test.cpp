@@ -8,7 +8,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <utility>
 
 using namespace coretest;
@@ -332,21 +334,117 @@ TEST_P(RefusedPlayerFile, ChangesNothingAndIsKeptAside) {
   EXPECT_EQ(files().read(aside), bad);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedPlayerFile, ::testing::ValuesIn(refusedFiles()),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& c : n)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
-
-TEST_F(PlayerFile, OnlyTheLastDamagedFileIsKept) {
-  putPlayerFile({1, 2, 3});
-  p.load();
-  putPlayerFile({4, 5, 6, 7});
-  p.load();
-  EXPECT_EQ(files().read(bowl::ChecksumContainer::asideName(Def::SAVE_DATA)), (std::vector<uint8_t>{4, 5, 6, 7}));
+// A row's name as a test name.
+template <class Row> std::string caseName(const ::testing::TestParamInfo<Row>& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedPlayerFile, ::testing::ValuesIn(refusedFiles()), caseName<Refused>);
+
+// ---- files that are too big, unreadable, or cannot be kept aside ------------------------------
+
+// What a row leaves at "/data/player.dat" and around it; the player file found there (when it is
+// a file) is compared afterwards.
+struct Hardening {
+  const char* name;
+  std::function<void(MemoryDisk&)> setUp;
+  const char* log;                 // a piece of the log line
+  const char* keptAs = nullptr;    // where the file goes; none: it stays and this run saves nothing
+  bool error = true;               // logged as an error (else a warning)
+};
+
+void PrintTo(const Hardening& r, std::ostream* os) { *os << r.name; }
+
+const char* kFile = "/data/player.dat";
+
+void putAside(MemoryDisk& d, int generations) {
+  for (int g = 0; g < generations; ++g)
+    d.disk->putFile("/data/" + bowl::ChecksumContainer::asideName("player.dat", g), fmt::format("earlier {}", g));
+}
+
+std::vector<Hardening> hardeningCases() {
+  using eng::FsOp;
+  return {
+      // A valid document padded past 1 MiB would load if it were read.
+      {"over one MiB", [](MemoryDisk& d) { d.disk->putFile(kFile, container(kGood + std::string(1 << 20, ' '))); },
+       "larger than 1048576 bytes and was not read", "player.dat.bad", false},
+      {"bytes after the sum", [](MemoryDisk& d) { auto b = container(kGood); b.push_back(0); d.disk->putFile(kFile, b); },
+       "1 bytes follow the sum", "player.dat.bad", false},
+      {"a folder in its place", [](MemoryDisk& d) { d.disk->putFile("/data/player.dat/x", "x"); }, "cannot be read"},
+      // Set by the fault layer: a test run as root reads a file whatever its mode.
+      {"permission denied", [](MemoryDisk& d) {
+         d.disk->putFile(kFile, container(kGood));
+         d.faults->failOn(FsOp::ReadFile, 0, std::errc::permission_denied);
+       }, "cannot be read (Permission denied)"},
+      {"an I/O error", [](MemoryDisk& d) {
+         d.disk->putFile(kFile, container(kGood));
+         d.faults->failOn(FsOp::ReadFile, 0, std::errc::io_error);
+       }, "cannot be read (Input/output error)"},
+      {"damaged and cannot be moved", [](MemoryDisk& d) {
+         d.disk->putFile(kFile, "junk");
+         d.faults->failOn(FsOp::Rename, 0, std::errc::permission_denied);
+       }, "could not be kept aside"},
+      {"damaged beside earlier kept files", [](MemoryDisk& d) {
+         putAside(d, 2);
+         d.disk->putFile(kFile, "junk");
+       }, "kept aside as '/player.dat.bad.2'", "player.dat.bad.2", false},
+      {"damaged with every aside name taken", [](MemoryDisk& d) {
+         putAside(d, bowl::ChecksumContainer::kAsideGenerations);
+         d.disk->putFile(kFile, "junk");
+       }, "could not be kept aside"},
+  };
+}
+
+class HardenedPlayerFile : public ::testing::TestWithParam<Hardening> {};
+
+// A file that is not readable progress is never lost: it is kept aside, or it stays where it is
+// and no save of the run writes over it. Files kept aside earlier are never replaced.
+TEST_P(HardenedPlayerFile, NothingFoundIsLost) {
+  const Hardening& c = GetParam();
+  test::Harness h;
+  MemoryDisk d;
+  d.mount();
+  c.setUp(d);
+  auto folder = [&] {
+    std::map<std::string, std::vector<uint8_t>> all;
+    std::vector<std::string> names;
+    (void)d.disk->listFiles("/data", names);
+    for (auto& n : names) (void)d.disk->readFile("/data/" + n, all[n]);
+    return all;
+  };
+  const auto before = folder();
+  std::error_code ec;
+  const eng::FileKind kindBefore = d.disk->kind(kFile, ec);
+
+  PlayerInfo& p = PlayerInfo::Instance();
+  p.load();
+  d.faults->clearFaults();
+  EXPECT_EQ(p.Diamond(), PlayerProgress()._diamond) << "the defaults";
+  auto line = std::find_if(h.log().lines().begin(), h.log().lines().end(),
+                           [&](const auto& l) { return l.text.find(c.log) != std::string::npos; });
+  ASSERT_NE(line, h.log().lines().end()) << "no line with: " << c.log;
+  EXPECT_EQ(line->level, c.error ? eng::LogLevel::Error : eng::LogLevel::Warning) << line->text;
+
+  p.setDiamond(55);
+  files().flush();
+  auto after = folder();
+  if (!c.keptAs) {
+    EXPECT_TRUE(p.savesBlocked());
+    EXPECT_EQ(after, before) << "the run wrote over what it found";
+    EXPECT_EQ(d.disk->kind(kFile, ec), kindBefore);
+  } else {
+    EXPECT_FALSE(p.savesBlocked());
+    EXPECT_EQ(after[c.keptAs], before.at("player.dat"));
+    for (auto& [name, bytes] : before)
+      if (name != "player.dat") EXPECT_EQ(after[name], bytes) << name << " was replaced";
+    EXPECT_EQ(playerFileJson()["diamond"], 55) << "the run saves beside the kept file";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HardenedPlayerFile, ::testing::ValuesIn(hardeningCases()), caseName<Hardening>);
 
 // ---- failed and cut writes --------------------------------------------------------------------
 
@@ -363,9 +461,11 @@ TEST(PlayerFileWrites, AFailedWriteKeepsTheOldFileAndTheNextChangeRetries) {
                            std::pair{eng::FsOp::Sync, std::errc::io_error},
                            std::pair{eng::FsOp::Rename, std::errc::permission_denied}}) {
     SCOPED_TRACE(eng::fsOpName(op));
+    files().flush();  // the fault is for the next write, not one still running
     h.log().clear();
     d.faults->failOn(op, 0, error);
     p.setDiamond(p.Diamond() + 1);
+    files().flush();  // the write runs, and is reported, before the fault is lifted
     d.faults->clearFaults();
     EXPECT_TRUE(h.log().contains("the next change saves it again"));
     EXPECT_EQ(playerFileJson()["diamond"], 100) << "the old file stays";
@@ -374,6 +474,34 @@ TEST(PlayerFileWrites, AFailedWriteKeepsTheOldFileAndTheNextChangeRetries) {
     EXPECT_EQ(playerFileJson()["diamond"], 101);
     p.setDiamond(100);
   }
+}
+
+// Five changes in one frame: the writer may drop the older snapshots, but the file afterwards is
+// byte for byte the one that saving each change in turn leaves, save counter included.
+TEST(PlayerFileWrites, FiveChangesInAFrameLeaveTheFileOfTheLastOne) {
+  auto run = [](bool waitForEach) {
+    test::Harness h;
+    MemoryDisk d;
+    d.mount();
+    PlayerInfo& p = PlayerInfo::Instance();
+    const std::function<void()> changes[] = {
+        [&] { p.setDiamond(10); }, [&] { p.setGold(20); }, [&] { p.setClearLevel(3); },
+        [&] { p.setBestScore(3, 150); }, [&] { p.setWin(1); }};
+    for (auto& change : changes) {
+      change();
+      if (waitForEach) files().flush();
+    }
+    h.engine().applicationQuit();
+    std::vector<uint8_t> onDisk;  // past the service, which would wait for its writer
+    EXPECT_FALSE(d.disk->readFile("/data/player.dat", onDisk));
+    return onDisk;
+  };
+  const auto direct = run(true);
+  EXPECT_EQ(run(false), direct);
+  Expected e;
+  e.saveVersion = 5, e.diamond = 10, e.gold = 20, e.clearLevel = 3, e.win = 1;
+  e.best = "0|0|150|" + joined("0", 997);
+  EXPECT_EQ(direct, container(e.text()));
 }
 
 // The program dies at every step of a save in turn, with a power cut after it: the next run finds
@@ -391,6 +519,7 @@ TEST(PlayerFileWrites, AWriteCutAtAnyStepNeverLosesTheOldProgress) {
     oldFile = *playerFileBytes();
     d.faults->clearCalls();
     p.setDiamond(200);
+    files().flush();
     steps = d.faults->calls().size();
   }
   ASSERT_GE(steps, 5u);

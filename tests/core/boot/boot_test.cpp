@@ -87,6 +87,51 @@ TEST(Boot, ADamagedPlayerFileStillBootsAndIsKeptAside) {
   EXPECT_TRUE(fs::exists(dir.path / "player.dat.bad"));
 }
 
+TEST(Boot, AnUnreadablePlayerFileStaysAndTheRunSavesNothing) {
+  TempDir dir;
+  fs::create_directory(dir.path / "player.dat");  // a folder in its place
+  test::Harness h(game(dir.path));
+  boot(h);
+  h.stepSeconds(3.1);
+  EXPECT_EQ(h.engine().activeScene().name(), kMain);
+  EXPECT_TRUE(h.log().contains("player file cannot be read"));
+  PlayerInfo::Instance().setDiamond(5);
+  h.engine().applicationQuit();
+  EXPECT_TRUE(fs::is_directory(dir.path / "player.dat"));
+  EXPECT_FALSE(fs::exists(dir.path / "player.dat.bad"));
+}
+
+// A double launch: the copy started second plays from the same progress but never saves, so
+// neither copy can destroy what the other wrote.
+TEST(Boot, ASecondCopyOnTheSameDataFolderPlaysWithoutSaving) {
+  TempDir dir;
+  auto fileDiamonds = [&] {
+    std::ifstream in(dir.path / "player.dat", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto at = text.find("\"diamond\":");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 10);
+  };
+  test::Harness first(game(dir.path));
+  boot(first);
+  PlayerInfo::Instance().setDiamond(777);
+  first.engine().applicationPause(true);
+  {
+    test::Harness second(game(dir.path));
+    boot(second);
+    second.stepSeconds(3.1);
+    EXPECT_EQ(second.engine().activeScene().name(), kMain);
+    EXPECT_EQ(PlayerInfo::Instance().Diamond(), 777);
+    EXPECT_EQ(second.log().count("another copy of the game is using the data folder"), 1);
+    PlayerInfo::Instance().setDiamond(1);
+    PlayerInfo::Instance().setGold(2);
+    second.engine().applicationQuit();
+    EXPECT_EQ(fileDiamonds(), 777);
+  }
+  PlayerInfo::Instance().setDiamond(778);
+  first.engine().applicationQuit();
+  EXPECT_EQ(fileDiamonds(), 778) << "the first copy still saves";
+}
+
 TEST(Boot, TheRunStateSurvivesASceneChange) {
   test::Harness h(game());
   boot(h);
