@@ -183,7 +183,6 @@ void RenderService::render() {
 
 // ---- one camera ----------------------------------------------------------------------------------
 
-namespace {
 struct DrawItem {
   MeshRenderer* renderer;
   Mesh* mesh;
@@ -195,6 +194,7 @@ struct DrawItem {
   float distance;  // squared, from the camera
 };
 
+namespace {
 struct FrameLight {
   vec3 toLight{0, 1, 0};
   vec3 color{0};
@@ -269,30 +269,73 @@ void applyBlend(const Material& m) {
 }
 }  // namespace
 
+// What one camera's pass works from and what it has bound so far.
+struct CameraPass {
+  explicit CameraPass(Camera& c) : cam(c) {}
+  Camera& cam;
+  mat4 view{1}, proj{1}, vp{1};
+  Frustum frustum{};
+  vec3 camPos{0};
+  FrameLight light;
+  std::vector<Ref<MeshRenderer>> visible;
+  std::vector<DrawItem> opaque, transparent;
+  uint64_t pass = 0;
+  Shader* boundShader = nullptr;
+  uint64_t boundShaderPass = 0;
+  const Material* boundMaterial = nullptr;
+  Mesh* boundMesh = nullptr;
+  std::vector<std::pair<Shader*, uint64_t>> cameraSet;  // programs whose camera uniforms this pass set
+  // After drawing with a program of its own: the next draw binds everything again.
+  void forgetBindings() { boundShader = nullptr, boundMaterial = nullptr, boundMesh = nullptr; }
+};
+
 void RenderService::renderCamera(Camera& cam) {
-  auto& g = *_gpu;
   Camera* outer = _current;
   _current = &cam;
   ++_stats.cameras;
+  CameraPass p(cam);
+  collectVisible(p);
+  bindTarget(p);
+  collectDrawItems(p);
+  sortDrawItems(p);
 
+  p.pass = ++_gpu->pass;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  drawItems(p, p.opaque);
+  drawSky(p);
+  // Contact shadows lie on the floor: after opaque geometry, before anything transparent.
+  drawShadows(p);
+  drawItems(p, p.transparent);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+  // Back inside an outer camera's callbacks: it re-binds its own target when it draws.
+  _current = outer;
+}
+
+void RenderService::collectVisible(CameraPass& p) {
   // Who is visible, and let their components react before anything is drawn (a mirror renders
-  // its reflection camera from there, which re-enters this function).
-  const mat4 view = cam.worldToCameraMatrix();
-  const mat4 proj = cam.projectionMatrix();
-  const mat4 vp = proj * view;
-  const Frustum frustum = frustumOf(vp);
-  const vec3 camPos = vec3(glm::inverse(view)[3]);
+  // its reflection camera from there, which re-enters renderCamera).
+  Camera& cam = p.cam;
+  p.view = cam.worldToCameraMatrix();
+  p.proj = cam.projectionMatrix();
+  p.vp = p.proj * p.view;
+  p.frustum = frustumOf(p.vp);
+  p.camPos = vec3(glm::inverse(p.view)[3]);
 
-  std::vector<Ref<MeshRenderer>> visible;
   for (MeshRenderer* r : engine().componentIndex().all<MeshRenderer>()) {
     if (!r->mesh || !cam.cullingMask.has(r->gameObject().layer())) continue;
-    if (_settings.frustumCulling && !intersects(frustum, r->bounds())) {
+    if (_settings.frustumCulling && !intersects(p.frustum, r->bounds())) {
       ++_stats.culled;
       continue;
     }
-    visible.emplace_back(r);
+    p.visible.emplace_back(r);
   }
-  for (auto& ref : visible) {
+  for (auto& ref : p.visible) {
     if (!ref) continue;
     for (auto& c : ref->gameObject().components()) {
       auto* cb = dynamic_cast<WillRenderObject*>(c.get());
@@ -300,14 +343,13 @@ void RenderService::renderCamera(Camera& cam) {
       if (!ref) break;  // the callback destroyed the renderer
     }
   }
+  p.light = findLighting(engine());
+}
 
-  // Target and viewport (set after the callbacks: nested renders change them).
-  GLuint fbo = _screenFbo;
-  glm::ivec2 size = _screen;
-  if (cam.targetTexture) {
-    fbo = cam.targetTexture->glFramebuffer();
-    size = {cam.targetTexture->width(), cam.targetTexture->height()};
-  }
+void RenderService::bindTarget(CameraPass& p) {
+  // Set after the callbacks: nested renders change them.
+  Camera& cam = p.cam;
+  GLuint fbo = cam.targetTexture ? cam.targetTexture->glFramebuffer() : _screenFbo;
   Rect2D pr = cam.pixelRect();
   int vx = int(pr.x), vy = int(pr.y), vw = std::max(1, int(pr.width + 0.5f)), vh = std::max(1, int(pr.height + 0.5f));
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -316,8 +358,6 @@ void RenderService::renderCamera(Camera& cam) {
   glScissor(vx, vy, vw, vh);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
-  FrameLight L = findLighting(engine());
   switch (cam.clearFlags) {
     case CameraClearFlags::Skybox:
     case CameraClearFlags::SolidColor:
@@ -328,215 +368,191 @@ void RenderService::renderCamera(Camera& cam) {
     case CameraClearFlags::Nothing: break;
   }
   glDisable(GL_SCISSOR_TEST);
-  (void)size;
+}
 
-  // Draw list: one item per sub-mesh.
-  std::vector<DrawItem> opaque, transparent;
-  for (auto& ref : visible) {
+void RenderService::collectDrawItems(CameraPass& p) {
+  // One item per sub-mesh.
+  Material* fallback = _gpu->defaultMaterial.get();
+  for (auto& ref : p.visible) {
     MeshRenderer* r = ref.get();
     if (!r || !r->isActiveAndEnabled() || !r->mesh) continue;
     mat4 model = r->transform().localToWorld();
     bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-    vec3 d = vec3(model[3]) - camPos;
+    vec3 d = vec3(model[3]) - p.camPos;
     const auto& mats = r->sharedMaterials();
     for (size_t i = 0; i < r->mesh->subMeshCount(); ++i) {
       SubMesh sm = r->mesh->subMesh(i);
       if (!sm.indexCount) continue;
-      Material* m = mats.empty() ? g.defaultMaterial.get() : mats[std::min(i, mats.size() - 1)].get();
-      if (!m) m = g.defaultMaterial.get();
+      Material* m = mats.empty() ? fallback : mats[std::min(i, mats.size() - 1)].get();
+      if (!m) m = fallback;
       DrawItem it{r, r->mesh.get(), sm, m, m->shader().get(), model, mirrored, glm::dot(d, d)};
-      (m->transparent() ? transparent : opaque).push_back(it);
+      (m->transparent() ? p.transparent : p.opaque).push_back(it);
     }
   }
+}
+
+void RenderService::sortDrawItems(CameraPass& p) {
   if (_settings.batching) {
-    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    std::stable_sort(p.opaque.begin(), p.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
       if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
       if (a.shader != b.shader) return a.shader < b.shader;
       if (a.material != b.material) return a.material < b.material;
       return a.mesh < b.mesh;
     });
   } else {
-    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    std::stable_sort(p.opaque.begin(), p.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
       return a.material->renderQueue < b.material->renderQueue;
     });
   }
-  std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+  std::stable_sort(p.transparent.begin(), p.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
     return a.distance > b.distance;
   });
+}
 
-  const uint64_t pass = ++g.pass;
-  Shader* boundShader = nullptr;
-  uint64_t boundShaderPass = 0;
-  const Material* boundMaterial = nullptr;
-  Mesh* boundMesh = nullptr;
-  std::vector<std::pair<Shader*, uint64_t>> cameraSet;  // programs whose camera uniforms this pass set
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-
-  std::vector<InstanceData>& inst = g.instanceScratch;
-  // Draws items[0..n) that share shader, material, mesh and facing in one instanced call.
-  auto drawRun = [&](const DrawItem* items, size_t n) {
-    const DrawItem& it = items[0];
-    Shader* sh = it.shader;
-    GLuint prog = sh ? sh->program() : 0;
-    if (!prog) return;
-    bool rebindAll = !_settings.batching;
-    if (rebindAll || sh != boundShader || boundShaderPass != pass) {
-      glUseProgram(prog);
-      ++_stats.stateChanges;
-      bool set = false;
-      for (auto& [s, p] : cameraSet) set |= (s == sh && p == pass);
-      if (!set || rebindAll) {
-        glUniformMatrix4fv(sh->uniform("u_viewProj"), 1, GL_FALSE, &vp[0][0]);
-        glUniform3fv(sh->uniform("u_cameraPos"), 1, &camPos.x);
-        glUniform3fv(sh->uniform("u_lightDir"), 1, &L.toLight.x);
-        glUniform3fv(sh->uniform("u_lightColor"), 1, &L.color.x);
-        glUniform3fv(sh->uniform("u_ambientSky"), 1, &L.ambientSky.x);
-        glUniform3fv(sh->uniform("u_ambientGround"), 1, &L.ambientGround.x);
-        glUniform1f(sh->uniform("u_pixelLights"), _settings.pixelLights ? 1.0f : 0.0f);
-        if (!set) cameraSet.emplace_back(sh, pass);
-      }
-      boundShader = sh;
-      boundShaderPass = pass;
-      boundMaterial = nullptr;
-    }
-    if (rebindAll || it.material != boundMaterial) {
-      applyMaterial(*sh, *it.material, g.white);
-      applyBlend(*it.material);
-      ++_stats.stateChanges;
-      boundMaterial = it.material;
-    }
-    if (rebindAll || it.mesh != boundMesh) {
-      it.mesh->bindGpu(g.instanceVbo);
-      ++_stats.stateChanges;
-      boundMesh = it.mesh;
-    }
-    // Faces: our meshes wind counter-clockwise in the right-handed sense, which the z flip into
-    // eye space turns clockwise; mirrors (and a mirrored object) turn it back.
-    bool ccw = invertCulling != it.mirrored;
-    glFrontFace(ccw ? GL_CCW : GL_CW);
-    switch (it.material->cull) {
-      case CullMode::Off: glDisable(GL_CULL_FACE); break;
-      case CullMode::Back: glEnable(GL_CULL_FACE), glCullFace(GL_BACK); break;
-      case CullMode::Front: glEnable(GL_CULL_FACE), glCullFace(GL_FRONT); break;
-    }
-    inst.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-      const mat4& m = items[k].model;
-      std::memcpy(inst[k].model, &m[0][0], sizeof inst[k].model);
-      glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-      std::memcpy(inst[k].normal, &nm[0][0], sizeof inst[k].normal);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(InstanceData)), inst.data(), GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(it.sub.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(uintptr_t(it.sub.firstIndex) * sizeof(uint32_t)), GLsizei(n));
-    ++_stats.drawCalls;
-    _stats.instances += int(n);
-  };
+void RenderService::drawItems(CameraPass& p, const std::vector<DrawItem>& items) {
   auto sameRun = [](const DrawItem& a, const DrawItem& b) {
     return a.shader == b.shader && a.material == b.material && a.mesh == b.mesh && a.mirrored == b.mirrored &&
            a.sub.firstIndex == b.sub.firstIndex && a.sub.indexCount == b.sub.indexCount;
   };
-  auto drawAll = [&](const std::vector<DrawItem>& items) {
-    for (size_t i = 0; i < items.size();) {
-      size_t j = i + 1;
-      if (_settings.batching)
-        while (j < items.size() && j - i < kMaxInstances && sameRun(items[i], items[j])) ++j;
-      drawRun(&items[i], j - i);
-      i = j;
-    }
-  };
-
-  drawAll(opaque);
-
-  if (cam.clearFlags == CameraClearFlags::Skybox) {
-    std::shared_ptr<Material> sky;
-    if (auto* s = cam.getComponent<Skybox>(); s && s->enabled()) sky = s->material;
-    else sky = L.skybox;
-    if (!sky) sky = g.defaultSky;
-    Shader* sh = sky->shader().get();
-    if (sh && sh->program()) {
-      glUseProgram(sh->program());
-      mat4 inv = glm::inverse(vp);
-      glUniformMatrix4fv(sh->uniform("u_invViewProj"), 1, GL_FALSE, &inv[0][0]);
-      glUniform3fv(sh->uniform("u_cameraPos"), 1, &camPos.x);
-      applyMaterial(*sh, *sky, g.white);
-      // At the far plane with the depth test on: only where no opaque object was drawn.
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(GL_LEQUAL);
-      glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
-      glDepthMask(GL_FALSE);
-      glBindVertexArray(g.triVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glDepthMask(GL_TRUE);
-      boundShader = nullptr;
-      boundMaterial = nullptr;
-      boundMesh = nullptr;
-    }
+  for (size_t i = 0; i < items.size();) {
+    size_t j = i + 1;
+    if (_settings.batching)
+      while (j < items.size() && j - i < kMaxInstances && sameRun(items[i], items[j])) ++j;
+    drawRun(p, &items[i], j - i);
+    i = j;
   }
+}
 
-
-  // Contact shadows lie on the floor: after opaque geometry, before anything transparent.
-  std::vector<BlobShadow*> blobs;
-  for (BlobShadow* b : engine().componentIndex().all<BlobShadow>())
-    if (cam.cullingMask.has(b->gameObject().layer())) blobs.push_back(b);
-  if (!blobs.empty() && g.blob->program()) {
-    struct Disc {
-      vec4 disc;
-      float strength;
-    };
-    std::vector<Disc> discs;
-    discs.reserve(blobs.size());
-    for (BlobShadow* b : blobs) {
-      vec3 p = b->transform().position();
-      float height = p.y - b->floorHeight;
-      float fade = b->fadeHeight > 0 ? std::clamp(1.0f - height / b->fadeHeight, 0.0f, 1.0f) : 1.0f;
-      if (fade <= 0 || b->strength <= 0) continue;
-      float radius = b->radius * std::fabs(b->transform().lossyScale().x);
-      discs.push_back({vec4(p.x + b->offset.x, b->floorHeight + 0.002f, p.z + b->offset.y, radius),
-                       std::clamp(b->strength, 0.0f, 1.0f) * fade});
+void RenderService::drawRun(CameraPass& p, const DrawItem* items, size_t n) {
+  // Draws items[0..n) that share shader, material, mesh and facing in one instanced call.
+  auto& g = *_gpu;
+  const DrawItem& it = items[0];
+  Shader* sh = it.shader;
+  GLuint prog = sh ? sh->program() : 0;
+  if (!prog) return;
+  bool rebindAll = !_settings.batching;
+  if (rebindAll || sh != p.boundShader || p.boundShaderPass != p.pass) {
+    glUseProgram(prog);
+    ++_stats.stateChanges;
+    bool set = false;
+    for (auto& [s, ps] : p.cameraSet) set |= (s == sh && ps == p.pass);
+    if (!set || rebindAll) {
+      const FrameLight& L = p.light;
+      glUniformMatrix4fv(sh->uniform("u_viewProj"), 1, GL_FALSE, &p.vp[0][0]);
+      glUniform3fv(sh->uniform("u_cameraPos"), 1, &p.camPos.x);
+      glUniform3fv(sh->uniform("u_lightDir"), 1, &L.toLight.x);
+      glUniform3fv(sh->uniform("u_lightColor"), 1, &L.color.x);
+      glUniform3fv(sh->uniform("u_ambientSky"), 1, &L.ambientSky.x);
+      glUniform3fv(sh->uniform("u_ambientGround"), 1, &L.ambientGround.x);
+      glUniform1f(sh->uniform("u_pixelLights"), _settings.pixelLights ? 1.0f : 0.0f);
+      if (!set) p.cameraSet.emplace_back(sh, p.pass);
     }
-    if (!discs.empty()) {
-      Shader& sh = *g.blob;
-      glUseProgram(sh.program());
-      boundShader = nullptr;
-      boundMaterial = nullptr;
-      boundMesh = nullptr;
-      glUniformMatrix4fv(sh.uniform("u_viewProj"), 1, GL_FALSE, &vp[0][0]);
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-      glDepthMask(GL_FALSE);
-      glDisable(GL_CULL_FACE);
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(-1, -4);
-      glBindVertexArray(g.quadVao);
-      glBindBuffer(GL_ARRAY_BUFFER, g.discVbo);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(discs.size() * sizeof(Disc)), discs.data(), GL_STREAM_DRAW);
-      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Disc), reinterpret_cast<void*>(offsetof(Disc, disc)));
-      glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Disc), reinterpret_cast<void*>(offsetof(Disc, strength)));
-      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(discs.size()));
-      ++_stats.drawCalls;
-      _stats.instances += int(discs.size());
-      glDisable(GL_POLYGON_OFFSET_FILL);
-      glDepthMask(GL_TRUE);
-    }
+    p.boundShader = sh;
+    p.boundShaderPass = p.pass;
+    p.boundMaterial = nullptr;
   }
+  if (rebindAll || it.material != p.boundMaterial) {
+    applyMaterial(*sh, *it.material, g.white);
+    applyBlend(*it.material);
+    ++_stats.stateChanges;
+    p.boundMaterial = it.material;
+  }
+  if (rebindAll || it.mesh != p.boundMesh) {
+    it.mesh->bindGpu(g.instanceVbo);
+    ++_stats.stateChanges;
+    p.boundMesh = it.mesh;
+  }
+  // Faces: our meshes wind counter-clockwise in the right-handed sense, which the z flip into
+  // eye space turns clockwise; mirrors (and a mirrored object) turn it back.
+  bool ccw = invertCulling != it.mirrored;
+  glFrontFace(ccw ? GL_CCW : GL_CW);
+  switch (it.material->cull) {
+    case CullMode::Off: glDisable(GL_CULL_FACE); break;
+    case CullMode::Back: glEnable(GL_CULL_FACE), glCullFace(GL_BACK); break;
+    case CullMode::Front: glEnable(GL_CULL_FACE), glCullFace(GL_FRONT); break;
+  }
+  std::vector<InstanceData>& inst = g.instanceScratch;
+  inst.resize(n);
+  for (size_t k = 0; k < n; ++k) {
+    const mat4& m = items[k].model;
+    std::memcpy(inst[k].model, &m[0][0], sizeof inst[k].model);
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+    std::memcpy(inst[k].normal, &nm[0][0], sizeof inst[k].normal);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(InstanceData)), inst.data(), GL_STREAM_DRAW);
+  glDrawElementsInstanced(GL_TRIANGLES, GLsizei(it.sub.indexCount), GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(uintptr_t(it.sub.firstIndex) * sizeof(uint32_t)), GLsizei(n));
+  ++_stats.drawCalls;
+  _stats.instances += int(n);
+}
 
-  drawAll(transparent);
-
-  glDepthMask(GL_TRUE);
+void RenderService::drawSky(CameraPass& p) {
+  if (p.cam.clearFlags != CameraClearFlags::Skybox) return;
+  auto& g = *_gpu;
+  std::shared_ptr<Material> sky;
+  if (auto* s = p.cam.getComponent<Skybox>(); s && s->enabled()) sky = s->material;
+  else sky = p.light.skybox;
+  if (!sky) sky = g.defaultSky;
+  Shader* sh = sky->shader().get();
+  if (!sh || !sh->program()) return;
+  glUseProgram(sh->program());
+  mat4 inv = glm::inverse(p.vp);
+  glUniformMatrix4fv(sh->uniform("u_invViewProj"), 1, GL_FALSE, &inv[0][0]);
+  glUniform3fv(sh->uniform("u_cameraPos"), 1, &p.camPos.x);
+  applyMaterial(*sh, *sky, g.white);
+  // At the far plane with the depth test on: only where no opaque object was drawn.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  glFrontFace(GL_CCW);
-  glBindVertexArray(0);
-  _current = outer;
-  if (outer) {
-    // Back inside the outer camera's callbacks: it re-binds its own target when it draws.
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(g.triVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  p.forgetBindings();
+}
+
+void RenderService::drawShadows(CameraPass& p) {
+  auto& g = *_gpu;
+  if (!g.blob->program()) return;
+  struct Disc {
+    vec4 disc;
+    float strength;
+  };
+  std::vector<Disc> discs;
+  for (BlobShadow* b : engine().componentIndex().all<BlobShadow>()) {
+    if (!p.cam.cullingMask.has(b->gameObject().layer())) continue;
+    vec3 pos = b->transform().position();
+    float height = pos.y - b->floorHeight;
+    float fade = b->fadeHeight > 0 ? std::clamp(1.0f - height / b->fadeHeight, 0.0f, 1.0f) : 1.0f;
+    if (fade <= 0 || b->strength <= 0) continue;
+    float radius = b->radius * std::fabs(b->transform().lossyScale().x);
+    discs.push_back({vec4(pos.x + b->offset.x, b->floorHeight + 0.002f, pos.z + b->offset.y, radius),
+                     std::clamp(b->strength, 0.0f, 1.0f) * fade});
   }
+  if (discs.empty()) return;
+  Shader& sh = *g.blob;
+  glUseProgram(sh.program());
+  p.forgetBindings();
+  glUniformMatrix4fv(sh.uniform("u_viewProj"), 1, GL_FALSE, &p.vp[0][0]);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -4);
+  glBindVertexArray(g.quadVao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.discVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(discs.size() * sizeof(Disc)), discs.data(), GL_STREAM_DRAW);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Disc), reinterpret_cast<void*>(offsetof(Disc, disc)));
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Disc), reinterpret_cast<void*>(offsetof(Disc, strength)));
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(discs.size()));
+  ++_stats.drawCalls;
+  _stats.instances += int(discs.size());
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
 }
 
 // ---- overlays ------------------------------------------------------------------------------------

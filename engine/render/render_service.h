@@ -21,6 +21,8 @@ class MeshRenderer;
 class Material;
 class Mesh;
 struct GpuState;
+struct CameraPass;
+struct DrawItem;
 
 struct RenderSettings {
   // Skip renderers whose bounds lie outside a camera's view.
@@ -83,6 +85,16 @@ class RenderService : public Service {
   static uint64_t contextGeneration();
 
  private:
+  // One camera: what it sees (and their callbacks), its target, the draw list, then opaque
+  // things, the sky, contact shadows and transparent things.
+  void collectVisible(CameraPass& p);
+  void bindTarget(CameraPass& p);
+  void collectDrawItems(CameraPass& p);
+  void sortDrawItems(CameraPass& p);
+  void drawItems(CameraPass& p, const std::vector<DrawItem>& items);
+  void drawRun(CameraPass& p, const DrawItem* items, size_t n);
+  void drawSky(CameraPass& p);
+  void drawShadows(CameraPass& p);
   void drawOverlays();
   glm::ivec2 _screen;
   uint32_t _screenFbo = 0;
