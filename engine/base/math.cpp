@@ -1,5 +1,7 @@
 #include "engine/base/math.h"
 
+#include "engine/base/json.h"
+
 #include <cmath>
 
 namespace eng {
@@ -19,6 +21,17 @@ std::optional<Color> Color::fromHex(std::string_view hex) {
     int h = nib(hex[2 * i]), l = nib(hex[2 * i + 1]);
     if (h < 0 || l < 0) return std::nullopt;
     v[i] = float(h * 16 + l) / 255.0f;
+  }
+  return Color(v[0], v[1], v[2], v[3]);
+}
+
+std::optional<Color> Color::fromJson(const Json& j) {
+  if (j.is_string()) return fromHex(j.get<std::string>());
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return std::nullopt;
+  float v[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) return std::nullopt;
+    v[i] = j[i].get<float>();
   }
   return Color(v[0], v[1], v[2], v[3]);
 }

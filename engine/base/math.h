@@ -3,6 +3,7 @@
 // angles in degrees at the API, Euler order z, then x, then y.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string_view>
@@ -24,6 +25,9 @@ struct Color {
   static constexpr Color clear() { return {0, 0, 0, 0}; }
   // "#RRGGBB" or "#RRGGBBAA"; nullopt on anything else.
   static std::optional<Color> fromHex(std::string_view hex);
+  // A colour in data: "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1; nullopt on anything else.
+  // The one reader of colours in files (fields, materials, texture recipes).
+  static std::optional<Color> fromJson(const nlohmann::ordered_json& j);
   vec4 toVec4() const { return {r, g, b, a}; }
   bool operator==(const Color&) const = default;
 };

@@ -4,13 +4,7 @@
 
 namespace eng {
 
-Rect2D Rect2D::intersect(const Rect2D& o) const {
-  float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
-  float x1 = std::min(xMax(), o.xMax()), y1 = std::min(yMax(), o.yMax());
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
-void Batch2D::pushClip(const Rect2D& r) { _clips.push_back(_clips.empty() ? r : _clips.back().intersect(r)); }
+void Batch2D::pushClip(const Rect& r) { _clips.push_back(_clips.empty() ? r : _clips.back().intersect(r)); }
 
 void Batch2D::popClip() {
   if (!_clips.empty()) _clips.pop_back();
@@ -30,7 +24,7 @@ Batch2D::Command& Batch2D::commandFor(const std::shared_ptr<Texture>& texture) {
   return _commands.back();
 }
 
-void Batch2D::drawQuad(const std::shared_ptr<Texture>& texture, const Rect2D& r, const Rect2D& uv, Color color) {
+void Batch2D::drawQuad(const std::shared_ptr<Texture>& texture, const Rect& r, const Rect& uv, Color color) {
   const vec2 corners[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}};
   const vec2 uvs[4] = {{uv.x, uv.y}, {uv.xMax(), uv.y}, {uv.xMax(), uv.yMax()}, {uv.x, uv.yMax()}};
   drawQuad(texture, corners, uvs, color);

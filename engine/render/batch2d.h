@@ -10,11 +10,12 @@
 //
 //   render.addOverlay(100, [this](eng::Batch2D& b) {
 //     b.pushClip({10, 10, 200, 100});
-//     b.drawQuad(icon, {20, 20, 64, 64}, eng::Rect2D::unit(), eng::Color::white());
+//     b.drawQuad(icon, {20, 20, 64, 64}, eng::Rect::unit(), eng::Color::white());
 //     b.popClip();
 //   });
 #include "engine/render/texture.h"
 #include "engine/base/math.h"
+#include "engine/base/rect.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,18 +24,6 @@
 #include <vector>
 
 namespace eng {
-
-// Axis-aligned rectangle: x, y of its bottom-left corner, width, height.
-struct Rect2D {
-  float x = 0, y = 0, width = 0, height = 0;
-  static constexpr Rect2D unit() { return {0, 0, 1, 1}; }
-  float xMax() const { return x + width; }
-  float yMax() const { return y + height; }
-  bool contains(vec2 p) const { return p.x >= x && p.x < xMax() && p.y >= y && p.y < yMax(); }
-  // Overlap of two rectangles (zero size when they do not meet).
-  Rect2D intersect(const Rect2D& o) const;
-  bool operator==(const Rect2D&) const = default;
-};
 
 struct Vertex2D {
   vec2 position;  // pixels
@@ -47,7 +36,7 @@ class Batch2D {
   // One draw: a run of indices sharing a texture and a clip rectangle.
   struct Command {
     std::shared_ptr<Texture> texture;  // null: white
-    std::optional<Rect2D> clip;         // pixels; none: the whole screen
+    std::optional<Rect> clip;         // pixels; none: the whole screen
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
   };
@@ -58,12 +47,12 @@ class Batch2D {
   void setScreenSize(vec2 s) { _screen = s; }
 
   // Clipping: pushClip intersects with the current clip; popClip restores the previous one.
-  void pushClip(const Rect2D& r);
+  void pushClip(const Rect& r);
   void popClip();
-  std::optional<Rect2D> currentClip() const { return _clips.empty() ? std::nullopt : std::optional(_clips.back()); }
+  std::optional<Rect> currentClip() const { return _clips.empty() ? std::nullopt : std::optional(_clips.back()); }
 
   // Axis-aligned quad; `uv` is the texture rectangle (unit() for the whole texture).
-  void drawQuad(const std::shared_ptr<Texture>& texture, const Rect2D& rect, const Rect2D& uv = Rect2D::unit(),
+  void drawQuad(const std::shared_ptr<Texture>& texture, const Rect& rect, const Rect& uv = Rect::unit(),
                 Color color = Color::white());
   // Any quad, corners in order bottom-left, bottom-right, top-right, top-left (rotated widgets).
   void drawQuad(const std::shared_ptr<Texture>& texture, const vec2 corners[4], const vec2 uvs[4], Color color);
@@ -83,7 +72,7 @@ class Batch2D {
  private:
   Command& commandFor(const std::shared_ptr<Texture>& texture);
   vec2 _screen;
-  std::vector<Rect2D> _clips;
+  std::vector<Rect> _clips;
   std::vector<Vertex2D> _vertices;
   std::vector<uint32_t> _indices;
   std::vector<Command> _commands;

@@ -80,15 +80,15 @@ glm::ivec2 Camera::targetSize() const {
   return {720, 1280};  // headless: the game's reference portrait screen
 }
 
-Rect2D Camera::pixelRect() const {
+Rect Camera::pixelRect() const {
   glm::ivec2 s = targetSize();
-  Rect2D r = rect.intersect(Rect2D::unit());
+  Rect r = rect.intersect(Rect::unit());
   return {r.x * s.x, r.y * s.y, r.width * s.x, r.height * s.y};
 }
 
 float Camera::aspect() const {
   if (_aspect) return *_aspect;
-  Rect2D p = pixelRect();
+  Rect p = pixelRect();
   return p.height > 0 ? p.width / p.height : 1.0f;
 }
 
@@ -150,12 +150,12 @@ vec3 Camera::viewportToWorldPoint(const vec3& v) const {
 
 vec3 Camera::worldToScreenPoint(const vec3& world) const {
   vec3 v = worldToViewportPoint(world);
-  Rect2D p = pixelRect();
+  Rect p = pixelRect();
   return {p.x + v.x * p.width, p.y + v.y * p.height, v.z};
 }
 
 vec3 Camera::screenToWorldPoint(const vec3& s) const {
-  Rect2D p = pixelRect();
+  Rect p = pixelRect();
   vec3 v((s.x - p.x) / std::max(p.width, 1e-6f), (s.y - p.y) / std::max(p.height, 1e-6f), s.z);
   return viewportToWorldPoint(v);
 }
@@ -170,7 +170,7 @@ Ray Camera::viewportPointToRay(const vec2& v) const {
 }
 
 Ray Camera::screenPointToRay(const vec2& s) const {
-  Rect2D p = pixelRect();
+  Rect p = pixelRect();
   return viewportPointToRay({(s.x - p.x) / std::max(p.width, 1e-6f), (s.y - p.y) / std::max(p.height, 1e-6f)});
 }
 

@@ -34,11 +34,6 @@ template <> struct FieldCodec<CullingMask> {
   static bool read(CullingMask& o, const Json& j, LoadContext& ctx, std::string& e);
 };
 
-// [x, y, width, height].
-template <> struct FieldCodec<Rect2D> {
-  static bool read(Rect2D& o, const Json& j, LoadContext&, std::string& e) { return readFloats<4>(&o.x, j, e); }
-};
-
 struct Ray {
   vec3 origin{0};
   vec3 direction{0, 0, 1};
@@ -70,7 +65,7 @@ class Camera : public Component {
   Color backgroundColor = Color(0.19f, 0.30f, 0.47f, 1);
   CullingMask cullingMask;
   float depth = 0;                   // cameras draw in ascending depth
-  Rect2D rect = Rect2D::unit();      // viewport, as fractions of the target
+  Rect rect = Rect::unit();          // viewport, as fractions of the target
   std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
 
   // Draws now, into the target texture or the screen (through the render service; without one,
@@ -94,7 +89,7 @@ class Camera : public Component {
   // ---- conversions. Screen points are pixels from the target's bottom-left corner with z the
   // distance in world units in front of the camera; viewport points the same in 0..1.
   glm::ivec2 targetSize() const;  // pixels of the target texture or the screen
-  Rect2D pixelRect() const;
+  Rect pixelRect() const;
   int pixelWidth() const { return int(pixelRect().width); }
   int pixelHeight() const { return int(pixelRect().height); }
   vec3 worldToViewportPoint(const vec3& world) const;

@@ -19,7 +19,9 @@ bool colorParam(const Json& layer, const char* key, Color& out, std::string& err
     if (required) err = std::string("missing \"") + key + "\"";
     return !required;
   }
-  if (!readColor(layer[key], out)) return err = std::string("bad colour in \"") + key + "\"", false;
+  auto c = Color::fromJson(layer[key]);
+  if (!c) return err = std::string("bad colour in \"") + key + "\"", false;
+  out = *c;
   return true;
 }
 
@@ -27,9 +29,9 @@ bool colorList(const Json& layer, const char* key, std::vector<Color>& out, std:
   if (!layer.contains(key) || !layer[key].is_array() || layer[key].empty())
     return err = std::string("\"") + key + "\" must be a list of colours", false;
   for (auto& c : layer[key]) {
-    Color col;
-    if (!readColor(c, col)) return err = std::string("bad colour in \"") + key + "\"", false;
-    out.push_back(col);
+    auto col = Color::fromJson(c);
+    if (!col) return err = std::string("bad colour in \"") + key + "\"", false;
+    out.push_back(*col);
   }
   return true;
 }
@@ -331,25 +333,6 @@ TextureWrap wrapOf(const Json& j) {
   return s == "repeat" ? TextureWrap::Repeat : s == "mirror" ? TextureWrap::Mirror : TextureWrap::Clamp;
 }
 }  // namespace
-
-bool readColor(const Json& j, Color& out) {
-  if (j.is_string()) {
-    auto c = Color::fromHex(j.get<std::string>());
-    if (!c) return false;
-    out = *c;
-    return true;
-  }
-  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-    float v[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return false;
-      v[i] = j[i].get<float>();
-    }
-    out = Color(v[0], v[1], v[2], v[3]);
-    return true;
-  }
-  return false;
-}
 
 void addPainter(const std::string& type, Painter painter) { painters()[type] = std::move(painter); }
 

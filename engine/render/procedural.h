@@ -36,8 +36,6 @@ void addPainter(const std::string& type, Painter painter);
 
 // Builds the image of a recipe; nullopt with `error` on a bad one.
 std::optional<Image> build(const Json& recipe, std::string& error);
-// A colour in data: "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1; false when it is neither.
-bool readColor(const Json& j, Color& out);
 // The texture options a recipe names (filter, wrap, mipmaps, anisotropy).
 TextureOptions optionsOf(const Json& recipe);
 

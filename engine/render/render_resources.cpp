@@ -78,9 +78,9 @@ std::shared_ptr<Material> materialFromJson(Resources& res, const Json& j, const 
     auto m = std::make_shared<Material>(shader);
     m->name = where;
     if (j.contains("color")) {
-      Color c;
-      if (!procedural::readColor(j["color"], c)) return logError("material '{}': bad colour", where), nullptr;
-      m->setColor(c);
+      auto c = Color::fromJson(j["color"]);
+      if (!c) return logError("material '{}': bad colour", where), nullptr;
+      m->setColor(*c);
     }
     if (j.contains("mainTexture") && !j["mainTexture"].is_null()) {
       auto t = j["mainTexture"].is_string() ? res.load<Texture>(j["mainTexture"].get<std::string>()) : nullptr;
@@ -103,9 +103,9 @@ std::shared_ptr<Material> materialFromJson(Resources& res, const Json& j, const 
         if (v.is_number()) {
           m->setFloat(name, v.get<float>());
         } else if (v.is_string() && !v.get<std::string>().empty() && v.get<std::string>()[0] == '#') {
-          Color c;
-          if (!procedural::readColor(v, c)) return logError("material '{}': bad colour for {}", where, name), nullptr;
-          m->setColor(name, c);
+          auto c = Color::fromJson(v);
+          if (!c) return logError("material '{}': bad colour for {}", where, name), nullptr;
+          m->setColor(name, *c);
         } else if (v.is_string()) {
           auto t = res.load<Texture>(v.get<std::string>());
           if (!t) return logError("material '{}': missing texture '{}' for {}", where, v.get<std::string>(), name), nullptr;

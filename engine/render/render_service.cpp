@@ -350,7 +350,7 @@ void RenderService::bindTarget(CameraPass& p) {
   // Set after the callbacks: nested renders change them.
   Camera& cam = p.cam;
   GLuint fbo = cam.targetTexture ? cam.targetTexture->glFramebuffer() : _screenFbo;
-  Rect2D pr = cam.pixelRect();
+  Rect pr = cam.pixelRect();
   int vx = int(pr.x), vy = int(pr.y), vw = std::max(1, int(pr.width + 0.5f)), vh = std::max(1, int(pr.height + 0.5f));
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(vx, vy, vw, vh);

@@ -12,6 +12,7 @@
 // component is the object path, its component is found by type.
 #include "engine/scene/game_object.h"
 #include "engine/base/json.h"
+#include "engine/base/rect.h"
 #include "engine/scene/types.h"
 
 #include <functional>
@@ -127,22 +128,16 @@ template <> struct FieldCodec<vec3> {
 template <> struct FieldCodec<vec4> {
   static bool read(vec4& o, const Json& j, LoadContext&, std::string& e) { return readFloats<4>(&o.x, j, e); }
 };
+// [x, y, width, height].
+template <> struct FieldCodec<Rect> {
+  static bool read(Rect& o, const Json& j, LoadContext&, std::string& e) { return readFloats<4>(&o.x, j, e); }
+};
 template <> struct FieldCodec<Color> {
-  // "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] in 0..1.
   static bool read(Color& o, const Json& j, LoadContext&, std::string& e) {
-    if (j.is_string()) {
-      auto c = Color::fromHex(j.get<std::string>());
-      if (!c) return e = "bad colour " + j.dump(), false;
-      o = *c;
-      return true;
-    }
-    if (j.is_array() && j.size() == 3) {
-      float v[3];
-      if (!readFloats<3>(v, j, e)) return false;
-      o = Color(v[0], v[1], v[2], 1);
-      return true;
-    }
-    return readFloats<4>(&o.r, j, e);
+    auto c = Color::fromJson(j);
+    if (!c) return e = "expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] in 0..1), not " + j.dump(), false;
+    o = *c;
+    return true;
   }
 };
 template <class T> struct FieldCodec<std::vector<T>> {

@@ -4,7 +4,7 @@
 // origin lower left, y up; a canvas scaler makes the canvas units follow a reference resolution.
 #include "engine/scene/component.h"
 #include "engine/scene/types.h"
-#include "engine/ui/rect.h"
+#include "engine/base/rect.h"
 
 namespace eng::ui {
 

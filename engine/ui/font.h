@@ -2,7 +2,7 @@
 // Fonts for UI text: font files found through fontconfig (DejaVu Sans by default), opened with
 // SDL2_ttf per pixel size, and one glyph atlas texture that glyphs are rasterised into on first
 // use, cached by font, style and size. Measuring needs only metrics; no GL anywhere here.
-#include "engine/ui/rect.h"
+#include "engine/base/rect.h"
 #include "engine/ui/sprite.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // first) into one draw list of screen-space vertices, batched by texture and clip rect.
 #include "engine/scene/component.h"
 #include "engine/scene/types.h"
-#include "engine/ui/rect.h"
+#include "engine/base/rect.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 

@@ -12,7 +12,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/types.h"
-#include "engine/ui/rect.h"
+#include "engine/base/rect.h"
 
 #include <array>
 #include <optional>

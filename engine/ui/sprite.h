@@ -9,7 +9,7 @@
 #include "engine/scene/loader.h"
 #include "engine/base/math.h"
 #include "engine/scene/resources.h"
-#include "engine/ui/rect.h"
+#include "engine/base/rect.h"
 
 #include <cstdint>
 #include <memory>

@@ -67,10 +67,10 @@ TEST(Camera, ViewportRectAndTargetTextureSetThePixels) {
   test::Harness h;
   Camera* cam = makeCamera(h, {0, 0, 0});
   cam->rect = {0.5f, 0, 0.5f, 0.5f};
-  EXPECT_EQ(cam->pixelRect(), (Rect2D{360, 0, 360, 640}));
+  EXPECT_EQ(cam->pixelRect(), (Rect{360, 0, 360, 640}));
   EXPECT_NEAR(cam->aspect(), 360.0f / 640.0f, 1e-6f);
   EXPECT_NEAR(cam->worldToScreenPoint({0, 0, 4}).x, 540, 0.01f);
-  cam->rect = Rect2D::unit();
+  cam->rect = Rect::unit();
   cam->targetTexture = std::make_shared<RenderTexture>(256, 256);
   EXPECT_EQ(cam->targetSize(), glm::ivec2(256, 256));
   EXPECT_FLOAT_EQ(cam->aspect(), 1);
@@ -136,7 +136,7 @@ TEST(Camera, FieldsReadFromFilesWithLayerNames) {
   EXPECT_TRUE(cam->cullingMask.has(0));
   EXPECT_TRUE(cam->cullingMask.has(pin));
   EXPECT_FALSE(cam->cullingMask.has(pin + 1));
-  EXPECT_EQ(cam->rect, (Rect2D{0, 0, 0.5f, 1}));
+  EXPECT_EQ(cam->rect, (Rect{0, 0, 0.5f, 1}));
 
   auto badMask = Json::parse(R"([{"name": "Cam", "components": [{"type": "Camera", "cullingMask": ["Nowhere"]}]}])");
   EXPECT_FALSE(buildObjects(h.engine(), badMask, nullptr, "inline"));

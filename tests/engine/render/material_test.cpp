@@ -165,9 +165,9 @@ TEST(Batch2D, RecordsRunsByTextureAndClip) {
   b.drawQuad(icon, {0, 0, 5, 5});
   b.pushClip({0, 0, 100, 100});
   b.pushClip({50, 50, 100, 100});  // intersects with the outer clip
-  b.drawQuad(icon, {60, 60, 5, 5}, Rect2D::unit(), Color(1, 0, 0, 0.5f));
+  b.drawQuad(icon, {60, 60, 5, 5}, Rect::unit(), Color(1, 0, 0, 0.5f));
   ASSERT_TRUE(b.currentClip());
-  EXPECT_EQ(*b.currentClip(), (Rect2D{50, 50, 50, 50}));
+  EXPECT_EQ(*b.currentClip(), (Rect{50, 50, 50, 50}));
   b.pushClip({500, 500, 10, 10});  // nothing left: draws inside are dropped
   b.drawQuad(icon, {500, 500, 5, 5});
   b.popClip();
@@ -180,7 +180,7 @@ TEST(Batch2D, RecordsRunsByTextureAndClip) {
   EXPECT_EQ(b.commands()[0].indexCount, 12u);
   EXPECT_EQ(b.commands()[1].texture, icon);
   EXPECT_FALSE(b.commands()[1].clip);
-  EXPECT_EQ(b.commands()[2].clip, (Rect2D{50, 50, 50, 50}));
+  EXPECT_EQ(b.commands()[2].clip, (Rect{50, 50, 50, 50}));
   EXPECT_EQ(b.vertices().size(), 16u);
   EXPECT_EQ(b.vertices().back().color, Color(1, 0, 0, 0.5f));
 

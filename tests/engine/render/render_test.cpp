@@ -314,7 +314,7 @@ TEST_F(Render, OverlaysDrawInOrderAtTheirPixelsAndClip) {
   auto tex = Texture::solid(Color(0, 1, 0));
   render().addOverlay(10, [&](Batch2D& b) {
     b.pushClip({100, 100, 20, 20});
-    b.drawQuad(nullptr, {0, 0, float(kW), float(kH)}, Rect2D::unit(), Color(1, 0, 0));
+    b.drawQuad(nullptr, {0, 0, float(kW), float(kH)}, Rect::unit(), Color(1, 0, 0));
     b.popClip();
   });
   auto under = render().addOverlay(0, [&](Batch2D& b) {

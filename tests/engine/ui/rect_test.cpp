@@ -126,6 +126,34 @@ TEST(RectTransform, OverlapOfRects) {
   EXPECT_FALSE(a->overlaps(*c)) << "touching edges do not overlap";
   b->transform().setLocalScale({0.1f, 0.1f, 1});
   EXPECT_FALSE(a->overlaps(*b));
+  // A pointer on the seam of A and C hits C only (A is centred on the screen, 100 wide).
+  vec2 seam{360 + 50, 640};
+  EXPECT_FALSE(a->containsScreenPoint(seam));
+  EXPECT_TRUE(c->containsScreenPoint(seam));
+}
+
+// One rectangle type for pixels, canvas units and fractions: its lower and left edges are in it,
+// its upper and right edges belong to the next one.
+TEST(Rect, HoldsItsLowerLeftEdgesButNotItsUpperRightOnes) {
+  const Rect r{10, 20, 30, 40};  // x 10..40, y 20..60
+  struct Case {
+    vec2 p;
+    bool inside;
+  };
+  const Case cases[] = {
+      {{10, 20}, true},   {{25, 40}, true},  {{39.99f, 59.99f}, true}, {{40, 40}, false}, {{25, 60}, false},
+      {{40, 60}, false},  {{9.99f, 40}, false}, {{25, 19.99f}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(r.contains(c.p), c.inside) << c.p.x << ", " << c.p.y;
+  EXPECT_FALSE(Rect(0, 0, 0, 0).contains({0, 0})) << "an empty rect holds nothing";
+
+  EXPECT_FALSE(r.overlaps({40, 20, 10, 10})) << "touching on the right";
+  EXPECT_FALSE(r.overlaps({10, 60, 10, 10})) << "touching on top";
+  EXPECT_TRUE(r.overlaps({39, 59, 10, 10}));
+  EXPECT_EQ(r.intersect({30, 50, 100, 100}), Rect(30, 50, 10, 10));
+  Rect apart = r.intersect({100, 100, 5, 5});
+  EXPECT_TRUE(apart.empty());
+  EXPECT_EQ(apart.size(), vec2(0, 0));
 }
 
 }  // namespace
