@@ -6,6 +6,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/json_read.h"
 #include "engine/base/log.h"
+#include "engine/base/utf8.h"
 #include "engine/scene/types.h"
 
 #include <algorithm>
@@ -108,8 +109,7 @@ const std::vector<Key>& keys() {
 // in code points, so a multi-byte character is never cut in half.
 std::string shortId(const std::string& id) {
   std::vector<size_t> starts;
-  for (size_t i = 0; i < id.size(); ++i)
-    if ((static_cast<unsigned char>(id[i]) & 0xC0) != 0x80) starts.push_back(i);
+  for (size_t i = 0; i < id.size(); i += eng::utf8At(id, i).size) starts.push_back(i);
   if (starts.size() < 13) return id;
   return id.substr(starts[starts.size() - 12]);
 }

@@ -1,6 +1,6 @@
 #include "engine/platform/binary.h"
 
-#include "engine/platform/utf8.h"
+#include "engine/base/utf8.h"
 
 #include <bit>
 #include <fmt/format.h>

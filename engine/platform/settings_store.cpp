@@ -2,7 +2,7 @@
 
 #include "engine/platform/files.h"
 #include "engine/platform/json_read.h"
-#include "engine/platform/utf8.h"
+#include "engine/base/utf8.h"
 #include "engine/base/log.h"
 
 #include <cmath>

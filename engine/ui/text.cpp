@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include "engine/base/utf8.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
@@ -26,29 +27,6 @@ ENG_ENUM(FontStyle, {{"Normal", FontStyle::Normal},
                      {"BoldAndItalic", FontStyle::BoldAndItalic}});
 
 namespace {
-
-// Code points of UTF-8 text; broken sequences become U+FFFD.
-void decodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
-  size_t i = 0;
-  while (i < s.size()) {
-    uint8_t c = uint8_t(s[i]);
-    int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    uint32_t cp = n <= 0 ? c : n == 1 ? (c & 0x1Fu) : n == 2 ? (c & 0x0Fu) : (c & 0x07u);
-    bool ok = n >= 0 && i + size_t(n) < s.size();
-    for (int k = 1; ok && k <= n; ++k) {
-      uint8_t cc = uint8_t(s[i + size_t(k)]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3Fu);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += size_t(n) + 1;
-  }
-}
 
 vec2 anchorFactors(TextAnchor a) {
   int i = int(a);
@@ -82,13 +60,10 @@ TextLayout layoutOnce(FontLibrary& fonts, const std::string& text, const TextSet
   FontFace* baseFace = fonts.face(s.font, bold, italic, int(std::lround(s.fontSize * scale)));
 
   std::vector<Ch> chars;
-  std::vector<uint32_t> cps;
   for (size_t r = 0; r < out.runs.size(); ++r) {
     FontFace* face = fonts.face(s.font, out.runs[r].bold, out.runs[r].italic,
                                 int(std::lround(out.runs[r].size * scale)));
-    cps.clear();
-    decodeUtf8(out.runs[r].text, cps);
-    for (uint32_t cp : cps) {
+    for (uint32_t cp : decodeUtf8(out.runs[r].text)) {
       if (cp == '\r') continue;
       float adv = (face && cp != '\n') ? fonts.advance(*face, cp) / scale : 0;
       if (cp == '\t' && face) adv = fonts.advance(*face, ' ') / scale * 4;
