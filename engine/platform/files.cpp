@@ -163,10 +163,10 @@ bool Files::refuseReadOnly(const char* action, const std::string& rel) {
 void Files::removeLeftovers(const fs::path& dir) {
   // Only the holder of the folder's lock may: another copy's write in progress is never cut.
   if (!_lock) return;
-  {
-    std::lock_guard lock(_mutex);
-    if (!_swept.insert(dir).second) return;
-  }
+  // Held through the sweep: a write of this service into the folder waits until it is done, so
+  // its own fresh temporary file is never taken for a leftover.
+  std::lock_guard lock(_sweepMutex);
+  if (!_swept.insert(dir).second) return;
   std::vector<std::string> names;
   if (_fs->listFiles(dir, names)) return;
   for (const auto& n : names)

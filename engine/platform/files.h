@@ -131,13 +131,14 @@ class Files : public Service {
   std::shared_ptr<FileSystem> _fs;
   std::optional<FileSystem::Handle> _lock;
   bool _readOnly = false;
+  std::mutex _sweepMutex;
+  std::set<std::filesystem::path> _swept;  // folders already cleared of leftover temporary files
 
   std::mutex _mutex;  // guards everything below
   std::condition_variable _wake, _idle;
   std::deque<Job> _queue;  // at most one job per path
   std::optional<std::string> _busy;  // the path being written
   std::vector<std::pair<WriteDone, Outcome>> _finished;
-  std::set<std::filesystem::path> _swept;  // folders already cleared of leftover temporary files
   std::thread _writer;
   bool _stop = false;
 };
