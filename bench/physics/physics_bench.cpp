@@ -1,11 +1,12 @@
 // One physics step with a ball and a full rack (eleven bodies, lane, gutters, kickbacks), through
 // the engine and through a bare Bullet world holding the same bodies; the ratio is what the
 // engine's layer costs (transform sync, layers, contact scan and hooks).
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/engine.h"
-#include "tests/engine/physics/lane_scale.h"
-#include "tests/engine/physics/rack.h"
+#include "play/lane/lane.h"
+#include "play/lane/rack.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -17,13 +18,16 @@
 
 namespace {
 
+namespace lane = bowl::lane;
+
 constexpr float kStep = 0.02f;
-constexpr int kStepsPerThrow = 8 * 50;  // roll down the lane, hit, settle
+// Roll down the lane to the head pin, then four seconds of hit and settling.
+constexpr int kStepsPerThrow = int(lane::kHeadPinZ / lane::kThrowSpeed / kStep) + 4 * 50;
 constexpr float kAimX = 0.376f;         // the pocket
 
 struct EngineRack {
   std::unique_ptr<eng::Engine> engine;
-  test::Rack rack;
+  lane::Rack rack;
   eng::PhysicsWorld* physics = nullptr;
   EngineRack() {
     eng::EngineConfig cfg;
@@ -31,10 +35,10 @@ struct EngineRack {
     cfg.dataDir = std::filesystem::temp_directory_path();
     cfg.clock = std::make_unique<eng::ManualClock>();
     engine = std::make_unique<eng::Engine>(std::move(cfg));
-    rack = test::buildRack(*engine);
+    rack = lane::buildRack(*engine);
     physics = &engine->service<eng::PhysicsWorld>();
     physics->fixedStep(kStep);
-    test::throwBall(rack, kAimX);
+    lane::throwBall(rack, kAimX);
   }
   void step() { physics->fixedStep(kStep); }
 };
@@ -78,40 +82,44 @@ struct BareRack {
 
   int subSteps = 1;
 
-  // What the engine's world has from the game's data and works out itself.
+  // What the bare world copies from the engine's: the world's settings (from the game's data),
+  // the lane's boxes and the bodies, as play's lane builder made them.
+  struct Box {
+    eng::vec3 centre, size;
+    float friction, restitution;
+  };
+  struct Body {
+    eng::vec3 centre;  // of mass
+    float mass, friction, restitution;
+  };
   struct Settings {
-    float pinCentreOfMass;
     eng::vec3 gravity;
     int subSteps;
+    std::vector<Box> boxes;
+    std::vector<eng::vec3> pinHull;  // about the pin's centre of mass
+    std::vector<Body> pins;
+    Body ball;
+    float ballRadius;
   };
 
   explicit BareRack(const Settings& engine) : subSteps(engine.subSteps) {
-    const float pinCentreOfMass = engine.pinCentreOfMass;
     world.setGravity({engine.gravity.x, engine.gravity.y, engine.gravity.z});
-    const float len = lane::kLaneLength + 3, zMid = lane::kLaneLength / 2 - 1.5f;
-    addBox({0, -0.25f, zMid}, {lane::kLaneWidth, 0.5f, len}, 0.4f, 0.2f);
-    const float gx = lane::kLaneWidth / 2 + lane::kGutterWidth / 2;
-    for (float side : {-1.0f, 1.0f}) {
-      addBox({side * gx, -lane::kGutterDepth - 0.25f, zMid}, {lane::kGutterWidth, 0.5f, len}, 0.4f, 0.1f);
-      const float kz0 = lane::kHeadPinZ - 3, kz1 = lane::kLaneLength + 2;
-      addBox({side * (gx + lane::kGutterWidth / 2 + 0.25f), lane::kKickbackHeight / 2, (kz0 + kz1) / 2},
-             {0.5f, lane::kKickbackHeight, kz1 - kz0}, 0.3f, 0.4f);
-    }
-    addBox({0, -3, lane::kLaneLength + 10}, {20, 0.5f, 20}, 0.6f, 0);
-    const auto pts = test::pinHullPoints();
-    for (auto& spot : lane::kPinSpots) {
+    for (auto& b : engine.boxes)
+      addBox({b.centre.x, b.centre.y, b.centre.z}, {b.size.x, b.size.y, b.size.z}, b.friction, b.restitution);
+    for (auto& pin : engine.pins) {
       auto* hull = new btConvexHullShape();
-      for (auto& p : pts) hull->addPoint({p.x, p.y - pinCentreOfMass, p.z}, false);
+      for (auto& p : engine.pinHull) hull->addPoint({p.x, p.y, p.z}, false);
       hull->recalcLocalAabb();
       hull->optimizeConvexHull();
       hull->setMargin(eng::PhysicsWorld::kConvexMargin);
       hull->initializePolyhedralFeatures();
-      addBody(hull, lane::kPinMass, {spot.x, pinCentreOfMass, spot.z}, 0.5f, 0.7f);
+      addBody(hull, pin.mass, {pin.centre.x, pin.centre.y, pin.centre.z}, pin.friction, pin.restitution);
     }
-    btRigidBody* ball =
-        addBody(new btSphereShape(lane::kBallRadius), lane::kBallMass, {kAimX, lane::kBallRadius, 0}, 0.5f, 0.8f);
-    ball->setCcdMotionThreshold(lane::kBallRadius * 0.5f);
-    ball->setCcdSweptSphereRadius(lane::kBallRadius * 0.9f);
+    const float r = engine.ballRadius;
+    const Body& b = engine.ball;
+    btRigidBody* ball = addBody(new btSphereShape(r), b.mass, {kAimX, r, 0}, b.friction, b.restitution);
+    ball->setCcdMotionThreshold(r * 0.5f);
+    ball->setCcdSweptSphereRadius(r * 0.9f);
     ball->setLinearVelocity({0, 0, lane::kThrowSpeed});
   }
   void step() {
@@ -123,8 +131,21 @@ struct BareRack {
 const BareRack::Settings& engineSettings() {
   static const BareRack::Settings s = [] {
     EngineRack r;
-    return BareRack::Settings{r.rack.pins[0]->getComponent<eng::Rigidbody>()->centerOfMass().y,
-                              r.physics->gravity(), r.physics->subSteps()};
+    BareRack::Settings out{r.physics->gravity(), r.physics->subSteps(), {}, {}, {}, {}, 0};
+    for (auto& part : r.rack.lane->children())
+      if (auto* c = part->getComponent<eng::BoxCollider>())
+        out.boxes.push_back({part->transform().position(), c->size(), c->friction(), c->bounciness()});
+    auto body = [](eng::GameObject* o) {
+      auto* rb = o->getComponent<eng::Rigidbody>();
+      auto* c = o->getComponent<eng::Collider>();
+      return BareRack::Body{rb->worldCenterOfMass(), rb->mass(), c->friction(), c->bounciness()};
+    };
+    const eng::vec3 com = r.rack.pins[0]->getComponent<eng::Rigidbody>()->centerOfMass();
+    for (auto& p : r.rack.pins[0]->getComponent<eng::MeshCollider>()->points()) out.pinHull.push_back(p - com);
+    for (auto* p : r.rack.pins) out.pins.push_back(body(p));
+    out.ball = body(r.rack.ball);
+    out.ballRadius = r.rack.ball->getComponent<eng::SphereCollider>()->radius();
+    return out;
   }();
   return s;
 }

@@ -6,8 +6,8 @@
 //   if (auto hit = physics.raycast(from, {0, -1, 0}, 10, physics.layerMask({"Ground"}))) ...
 //
 // Gravity, internal ticks and the bodies' default spin limit come from the data table
-// "project/physics":
-//   {"gravity": [0, -45.4, 0], "subSteps": 4, "maxAngularVelocity": 100}
+// "project/physics" (the game tunes them there; these are the defaults without it):
+//   {"gravity": [0, -9.81, 0], "subSteps": 1, "maxAngularVelocity": 7}
 // Layer names and the collision matrix are the engine's layer table (engine/scene/layers.h);
 // a change to it reaches the world at the next step.
 // Contacts are scanned after every internal tick, so a touch that begins and ends inside one

@@ -1,8 +1,8 @@
-// A thrown ball against a full rack at the game's world scale.
+// A thrown ball against a full rack on play's lane, at the game's world scale and physics tuning.
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "tests/engine/physics/lane_scale.h"
-#include "tests/engine/physics/rack.h"
+#include "play/lane/lane.h"
+#include "play/lane/rack.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <cstring>
 
 namespace {
+
+namespace lane = bowl::lane;
 
 constexpr double kStep = 0.02;  // one fixed step per frame
 
@@ -24,12 +26,12 @@ class RackThrow : public ::testing::TestWithParam<ThrowCase> {};
 TEST_P(RackThrow, KnocksDownAsManyPinsAsTheHitDeserves) {
   const ThrowCase& c = GetParam();
   test::Harness h;
-  test::Rack rack = test::buildRack(h.engine());
+  lane::Rack rack = lane::buildRack(h.engine());
   h.step(100, kStep);  // two seconds: a rack built to scale stands still
-  ASSERT_EQ(test::pinsDown(rack), 0) << "the rack fell over on its own";
-  test::throwBall(rack, c.x, c.vx);
-  h.step(10 * 50, kStep);  // six seconds down the lane, then the pins settle
-  int down = test::pinsDown(rack);
+  ASSERT_EQ(lane::pinsDown(rack), 0) << "the rack fell over on its own";
+  lane::throwBall(rack, c.x, c.vx);
+  h.step(10 * 50, kStep);  // about seven seconds down the lane, then the pins settle
+  int down = lane::pinsDown(rack);
   EXPECT_GE(down, c.minDown) << c.name;
   EXPECT_LE(down, c.maxDown) << c.name;
 }
@@ -42,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Hits, RackThrow,
 // Every pin's pose after a pocket hit, as raw floats.
 std::vector<float> pocketHitPoses() {
   test::Harness h;
-  test::Rack rack = test::buildRack(h.engine());
+  lane::Rack rack = lane::buildRack(h.engine());
   h.step(10, kStep);
-  test::throwBall(rack, 0.376f, 0);
+  lane::throwBall(rack, 0.376f, 0);
   h.step(8 * 50, kStep);
   std::vector<float> out;
   for (auto* p : rack.pins) {
@@ -62,6 +64,31 @@ TEST(RackDeterminism, SameThrowTwiceGivesBitIdenticalTransforms) {
   auto b = pocketHitPoses();
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+// The feel the gravity is tuned for: a pin pushed at its belly as a flying pin pushes it goes
+// down and lies on the deck about half a second later; a touch leaves it standing.
+TEST(RackFeel, AStruckPinLiesDownInAboutHalfASecond) {
+  for (float push : {0.5f, 2.0f}) {
+    test::Harness h;
+    lane::Rack rack = lane::buildRack(h.engine());
+    for (int i = 1; i < 10; ++i) rack.pins[i]->setActive(false);
+    h.step(10, kStep);
+    auto* rb = rack.pins[0]->getComponent<eng::Rigidbody>();
+    const eng::vec3 belly{0, 0.3f * lane::kPinHeight, lane::kHeadPinZ - lane::kPinBellyDiameter / 2};
+    rb->addForceAtPosition({0, 0, push * rb->mass()}, belly, eng::ForceMode::Impulse);
+    const double pushed = h.engine().time().time;
+    const bool lies = h.stepUntil([&] { return rack.pins[0]->transform().up().y < std::cos(glm::radians(75.0f)); },
+                                  2, kStep);
+    const double t = h.engine().time().time - pushed;
+    if (push < 1) {
+      EXPECT_FALSE(lies) << "a touch of " << push;
+    } else {
+      ASSERT_TRUE(lies);
+      EXPECT_GT(t, 0.35);
+      EXPECT_LT(t, 0.65);
+    }
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The game's render data: every texture, material and mesh file loads; the demo scene loads on a
-// headless engine with no renderer at all, and drawn, shows the lane where its camera puts it.
+// headless engine with no renderer at all, its lane authored to play's lane numbers, and drawn,
+// shows the lane where its camera puts it.
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_resources.h"
+#include "play/lane/lane.h"
 #include "tests/engine/render/render_fixture.h"
 
 using namespace eng;
+namespace lane = bowl::lane;
 using test::fraction;
 using test::pixel;
 
@@ -39,24 +42,32 @@ TEST(RenderData, TheDemoSceneLoadsHeadlessWithoutARenderer) {
   EXPECT_EQ(h.engine().findService<RenderService>(), nullptr);
   Camera* cam = Camera::main();
   ASSERT_TRUE(cam);
+  // The lane templates stand where play's lane has its numbers.
   auto pins = h.engine().find("Rack");
   ASSERT_TRUE(pins);
-  EXPECT_EQ(pins->childCount(), 10u);
-  for (auto& pin : pins->children()) {
+  ASSERT_EQ(pins->childCount(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    auto* pin = pins->child(i);
     auto* r = pin->getComponent<MeshRenderer>();
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->sharedMaterial());
-    EXPECT_GT(pin->transform().position().z, 60);  // the rack stands beyond z = 60
-    EXPECT_LT(std::fabs(pin->transform().position().x), 1.6f);
+    EXPECT_NEAR(pin->transform().position().x, lane::kPinSpots[i].x, 1e-3f) << pin->name();
+    EXPECT_NEAR(pin->transform().position().z, lane::kPinSpots[i].z, 1e-3f) << pin->name();
   }
-  // USBC proportions at one unit a foot: a 15 in pin, a 8.5 in ball, a 41.5 in lane.
-  auto* pin = pins->child(0)->getComponent<MeshRenderer>();
-  EXPECT_NEAR(pin->bounds().max.y - pin->bounds().min.y, 1.25f, 0.01f);
-  EXPECT_NEAR(pin->bounds().max.x - pin->bounds().min.x, 4.766f / 12, 0.01f);
-  auto* ball = h.engine().find("Ball")->getComponent<MeshRenderer>();
-  EXPECT_NEAR(ball->bounds().max.y - ball->bounds().min.y, 8.5f / 12, 0.01f);
-  auto* lane = h.engine().find("Lane/Surface")->getComponent<MeshRenderer>();
-  EXPECT_NEAR(lane->bounds().max.x - lane->bounds().min.x, 41.5f / 12, 0.01f);
+  auto size = [](MeshRenderer* r) { return r->bounds().max - r->bounds().min; };
+  vec3 pin = size(pins->child(0)->getComponent<MeshRenderer>());
+  EXPECT_NEAR(pin.y, lane::kPinHeight, 0.01f);
+  EXPECT_NEAR(pin.x, lane::kPinBellyDiameter, 0.01f);
+  auto* ball = h.engine().find("Ball");
+  EXPECT_NEAR(size(ball->getComponent<MeshRenderer>()).y, lane::kBallDiameter, 0.01f);
+  EXPECT_NEAR(ball->transform().position().y, lane::kBallRadius, 1e-4f);
+  EXPECT_NEAR(ball->transform().position().z, 0, 1e-4f);
+  auto* surface = h.engine().find("Lane/Surface")->getComponent<MeshRenderer>();
+  EXPECT_NEAR(size(surface).x, lane::kLaneWidth, 0.01f);
+  EXPECT_NEAR(surface->bounds().max.z, lane::kPitZ, 0.01f);
+  auto* gutter = h.engine().find("Lane/GutterRight")->getComponent<MeshRenderer>();
+  EXPECT_NEAR(gutter->bounds().min.x, lane::kLaneWidth / 2, 0.01f);
+  EXPECT_NEAR(size(gutter).x, lane::kGutterWidth, 0.01f);
   for (auto& l : h.log().lines()) EXPECT_LT(int(l.level), int(LogLevel::Warning)) << l.text;
 }
 
@@ -72,11 +83,11 @@ TEST_F(RenderDemo, TheLaneIsWhereTheCameraPutsIt) {
     return pixel(img, std::clamp(int(s.x), 0, kW - 1), std::clamp(kH - 1 - int(s.y), 0, kH - 1));
   };
   auto wood = [](Color c) { return c.r > 0.45f && c.r > c.g && c.g > c.b && c.b < 0.75f * c.r; };
-  EXPECT_TRUE(wood(at({-0.6f, 0, 12})));
-  EXPECT_TRUE(wood(at({0.9f, 0, 30})));
-  Color gutter = at({-2.11f, -0.15f, 8});
+  EXPECT_TRUE(wood(at({-0.85f, 0, 17})));
+  EXPECT_TRUE(wood(at({1.27f, 0, 42})));
+  Color gutter = at({-(lane::kLaneWidth + lane::kGutterWidth) / 2, -0.2f, 11});
   EXPECT_LT(std::fabs(gutter.r - gutter.b), 0.12f);  // grey metal, not wood
-  Color headPin = at({0, 0.4f, 61.5f});
+  Color headPin = at({0, 0.4f * lane::kPinHeight, lane::kHeadPinZ});
   EXPECT_GT(headPin.r + headPin.g + headPin.b, 1.6f);  // a white pin
   // The lower part of the screen is lane and approach, the top is the dim hall.
   EXPECT_GT(fraction(img, 0, kH * 3 / 4, kW, kH, wood), 0.5f);
