@@ -23,6 +23,7 @@ const char* kUsage =
     "  --screenshot FILE      write the last rendered frame as PNG when quitting\n"
     "  --size WxH             window size in pixels (default 720x1280)\n"
     "  --scene NAME           start in this scene instead of the game's first one\n"
+    "  --gles                 draw with OpenGL ES 3.0, the phone's graphics API, instead of desktop GL\n"
     "  --help                 this text\n";
 
 struct Options {
@@ -32,6 +33,7 @@ struct Options {
   std::string screenshot;
   int width = 720, height = 1280;
   std::string scene;
+  bool gles = false;
 };
 
 bool parseSize(const char* s, int& w, int& h) {
@@ -60,6 +62,8 @@ int parse(int argc, char** argv, Options& o) {
       return 1;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--data-dir") {
       const char* v = value("--data-dir");
       if (!v) return 2;
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
     eng::WindowOptions wo;
     wo.width = opt.width;
     wo.height = opt.height;
+    wo.api = opt.gles ? eng::GlApi::Es : eng::GlApi::Desktop;
     std::string error;
     window = eng::Window::open(wo, error);
     if (!window) {

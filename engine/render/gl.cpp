@@ -2,14 +2,21 @@
 
 #include "engine/base/log.h"
 
+#include <string_view>
+
 namespace eng::gl {
 
-const char* versionHeader() {
+GlApi currentApi() {
 #ifdef BOWL_GLES
-  return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-#else
-  return "#version 330 core\n";
+  return GlApi::Es;
 #endif
+  const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return v && std::string_view(v).starts_with("OpenGL ES") ? GlApi::Es : GlApi::Desktop;
+}
+
+const char* versionHeader() {
+  if (currentApi() == GlApi::Es) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+  return "#version 330 core\n";
 }
 
 bool checkErrors(const char* where) {

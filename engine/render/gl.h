@@ -1,6 +1,8 @@
 #pragma once
-// The one place that includes OpenGL. Desktop: the 3.3 core profile through libOpenGL; the phone
-// build defines BOWL_GLES and gets OpenGL ES 3.0. Only the shaders' version line differs.
+// The one place that includes OpenGL. The renderer draws with the subset that the desktop's 3.3
+// core profile and the phone's OpenGL ES 3.0 share, so one build runs on either kind of context:
+// the entry points come from libOpenGL, which hands each call to whatever context is current.
+// Only the shaders' first lines differ. A build for a system with ES alone defines BOWL_GLES.
 #ifdef BOWL_GLES
 #include <GLES3/gl3.h>
 #else
@@ -12,11 +14,20 @@
 
 #include <string>
 
-namespace eng::gl {
+namespace eng {
 
-// "#version 330 core\n" on the desktop, "#version 300 es\nprecision highp float;\n" on phones.
+// The two kinds of context the renderer runs on.
+enum class GlApi { Desktop, Es };
+
+namespace gl {
+
+// The kind of the current context (asked of the context itself).
+GlApi currentApi();
+// What goes before a shader's source on the current context: "#version 330 core" on the
+// desktop, "#version 300 es" and default precisions on ES.
 const char* versionHeader();
 // Logs the GL errors pending since the last call, with `where`; true when there were any.
 bool checkErrors(const char* where);
 
-}  // namespace eng::gl
+}  // namespace gl
+}  // namespace eng

@@ -7,12 +7,19 @@
 
 namespace eng {
 
+namespace {
+// EGL displays are shared: the last context to go terminates its display.
+int g_live = 0;
+}
+
 struct HeadlessContext::Egl {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
+  bool initialized = false;
 };
 
-HeadlessContext::HeadlessContext(int width, int height) : _egl(std::make_unique<Egl>()), _w(width), _h(height) {
+HeadlessContext::HeadlessContext(int width, int height, GlApi api)
+    : _egl(std::make_unique<Egl>()), _w(width), _h(height), _api(api) {
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (getPlatformDisplay) _egl->display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -22,23 +29,21 @@ HeadlessContext::HeadlessContext(int width, int height) : _egl(std::make_unique<
     _error = "no EGL display";
     return;
   }
-#ifdef BOWL_GLES
-  eglBindAPI(EGL_OPENGL_ES_API);
-  const EGLint renderable = EGL_OPENGL_ES3_BIT;
-  const EGLint ctxAttr[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-#else
-  eglBindAPI(EGL_OPENGL_API);
-  const EGLint renderable = EGL_OPENGL_BIT;
-  const EGLint ctxAttr[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                            EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-#endif
+  _egl->initialized = true;
+  ++g_live;
+  const bool es = api == GlApi::Es;
+  eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API);
+  const EGLint renderable = es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT;
+  const EGLint esAttr[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+  const EGLint desktopAttr[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   const EGLint cfgAttr[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable, EGL_NONE};
   EGLConfig cfg = nullptr;
   EGLint n = 0;
   eglChooseConfig(_egl->display, cfgAttr, &cfg, 1, &n);
-  _egl->context = eglCreateContext(_egl->display, n ? cfg : EGLConfig(nullptr), EGL_NO_CONTEXT, ctxAttr);
+  _egl->context = eglCreateContext(_egl->display, n ? cfg : EGLConfig(nullptr), EGL_NO_CONTEXT, es ? esAttr : desktopAttr);
   if (_egl->context == EGL_NO_CONTEXT) {
-    _error = "cannot create a GL 3.3 context";
+    _error = es ? "cannot create an OpenGL ES 3.0 context" : "cannot create a GL 3.3 context";
     return;
   }
   if (!eglMakeCurrent(_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, _egl->context)) {
@@ -50,6 +55,10 @@ HeadlessContext::HeadlessContext(int width, int height) : _egl(std::make_unique<
   glGenRenderbuffers(1, &_depth);
   resize(width, height);
   _ok = true;
+}
+
+void HeadlessContext::makeCurrent() {
+  if (_ok) eglMakeCurrent(_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, _egl->context);
 }
 
 void HeadlessContext::resize(int width, int height) {
@@ -73,7 +82,7 @@ HeadlessContext::~HeadlessContext() {
     eglMakeCurrent(_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(_egl->display, _egl->context);
   }
-  if (_egl->display != EGL_NO_DISPLAY) eglTerminate(_egl->display);
+  if (_egl->initialized && --g_live == 0) eglTerminate(_egl->display);
 }
 
 }  // namespace eng

@@ -19,16 +19,49 @@ std::vector<uint8_t> readFile(const std::filesystem::path& p) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// One window for the test program, never closed: Mesa keeps a little memory for every GL
-// context it destroys (and unloads its driver with SDL's video), which the leak checker reports.
-Window* sharedWindow(std::string& error) {
-  static Window* w = [&] {
+// One window of each kind for the test program, never closed: Mesa keeps a little memory for
+// every GL context it destroys (and unloads its driver with SDL's video), which the leak checker
+// reports. The one returned is current.
+Window* sharedWindow(std::string& error, GlApi api = GlApi::Desktop) {
+  static Window* windows[2] = {};
+  Window*& w = windows[api == GlApi::Es ? 1 : 0];
+  if (!w) {
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowOptions o;
     o.width = 144, o.height = 256;
-    return Window::open(o, error).release();
-  }();
+    o.api = api;
+    w = Window::open(o, error).release();
+  }
+  if (w) w->makeCurrent();
   return w;
+}
+
+// A green card in front of a red background.
+void buildScene(Engine& e) {
+  auto* camGo = e.createObject("Camera");
+  camGo->setTag("MainCamera");
+  camGo->transform().setPosition({0, 0, -3});
+  auto* cam = camGo->addComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color(1, 0, 0, 1);
+  auto* card = e.createObject("Card")->addComponent<MeshRenderer>();
+  card->mesh = Mesh::box(vec3(1));
+  auto m = std::make_shared<Material>(Shader::find("Unlit"));
+  m->setColor(Color(0, 1, 0));
+  card->setSharedMaterial(m);
+}
+
+// The screenshot of that scene shows the card in the middle and the background at the corner.
+void expectCardOnRed(const std::filesystem::path& file) {
+  auto img = decodeImage(readFile(file));
+  ASSERT_TRUE(img.image) << img.error;
+  EXPECT_EQ(img.image->width, 144);
+  EXPECT_EQ(img.image->height, 256);
+  Color corner = imagePixel(*img.image, 2, 2), middle = imagePixel(*img.image, 72, 128);
+  EXPECT_GT(corner.r, 0.9f);
+  EXPECT_LT(corner.g, 0.1f);
+  EXPECT_GT(middle.g, 0.9f);
+  EXPECT_LT(middle.r, 0.1f);
 }
 
 class DesktopTest : public ::testing::Test {
@@ -45,20 +78,7 @@ class DesktopTest : public ::testing::Test {
     desktop.reset();
     harness.reset();  // the renderer goes while its window's context is still there
   }
-  // A green card in front of a red background.
-  void buildScene() {
-    auto* camGo = harness->engine().createObject("Camera");
-    camGo->setTag("MainCamera");
-    camGo->transform().setPosition({0, 0, -3});
-    auto* cam = camGo->addComponent<Camera>();
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color(1, 0, 0, 1);
-    auto* card = harness->engine().createObject("Card")->addComponent<MeshRenderer>();
-    card->mesh = Mesh::box(vec3(1));
-    auto m = std::make_shared<Material>(Shader::find("Unlit"));
-    m->setColor(Color(0, 1, 0));
-    card->setSharedMaterial(m);
-  }
+  void buildScene() { ::buildScene(harness->engine()); }
   Window* window = nullptr;
   std::unique_ptr<test::Harness> harness;
   std::unique_ptr<Desktop> desktop;
@@ -73,15 +93,27 @@ TEST_F(DesktopTest, TheWindowRendersAndTheScreenshotIsTheFrameBeforeTheSwap) {
   auto file = harness->dataDir() / "shots" / "frame.png";
   ASSERT_TRUE(desktop->writeScreenshot(file));  // makes the folder
   desktop->present();
-  auto img = decodeImage(readFile(file));
-  ASSERT_TRUE(img.image) << img.error;
-  EXPECT_EQ(img.image->width, 144);
-  EXPECT_EQ(img.image->height, 256);
-  Color corner = imagePixel(*img.image, 2, 2), middle = imagePixel(*img.image, 72, 128);
-  EXPECT_GT(corner.r, 0.9f);
-  EXPECT_LT(corner.g, 0.1f);
-  EXPECT_GT(middle.g, 0.9f);
-  EXPECT_LT(middle.r, 0.1f);
+  expectCardOnRed(file);
+}
+
+TEST(DesktopEs, AWindowAskedForOpenGlEsDrawsWithIt) {
+  std::string error;
+  Window* window = sharedWindow(error, GlApi::Es);
+  ASSERT_TRUE(window) << error;
+  EXPECT_EQ(gl::currentApi(), GlApi::Es);
+  {
+    test::Harness h;
+    Desktop desktop(h.engine(), *window);
+    buildScene(h.engine());
+    h.step();
+    auto file = h.dataDir() / "frame.png";
+    ASSERT_TRUE(desktop.writeScreenshot(file));
+    desktop.present();
+    expectCardOnRed(file);
+    for (auto& l : h.log().lines()) EXPECT_LT(int(l.level), int(LogLevel::Warning)) << l.text;
+  }
+  ASSERT_TRUE(sharedWindow(error));  // the other tests draw on desktop GL
+  EXPECT_EQ(gl::currentApi(), GlApi::Desktop);
 }
 
 TEST_F(DesktopTest, F12AsksForAScreenshotOfTheNextFrameInTheDataFolder) {

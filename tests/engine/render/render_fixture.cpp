@@ -2,19 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 namespace test {
 
-// One GL context for the whole test program, never torn down: Mesa keeps a little memory per
-// context it destroys, and a fresh render service per test is what matters (it starts a new
-// context generation, so nothing carries over from one test to the next).
-eng::HeadlessContext& sharedContext() {
-  static eng::HeadlessContext* c = new eng::HeadlessContext(180, 320);
-  return *c;
+// One GL context of each kind for the whole test program, never torn down: Mesa keeps a little
+// memory per context it destroys, and a fresh render service per test is what matters (it starts
+// a new context generation, so nothing carries over from one test to the next).
+eng::HeadlessContext& sharedContext(eng::GlApi api) {
+  static eng::HeadlessContext* c[2] = {};
+  auto*& slot = c[api == eng::GlApi::Es ? 1 : 0];
+  if (!slot) slot = new eng::HeadlessContext(RenderFixture::kW, RenderFixture::kH, api);
+  slot->makeCurrent();
+  return *slot;
+}
+
+eng::GlApi fixtureApi() {
+  const char* v = std::getenv("BOWL_GLES");
+  return v && *v && std::string_view(v) != "0" ? eng::GlApi::Es : eng::GlApi::Desktop;
 }
 
 void RenderFixture::SetUp() {
-  context = &sharedContext();
+  context = &sharedContext(fixtureApi());
   ASSERT_TRUE(context->ok()) << context->error();
   harness = std::make_unique<Harness>();
   service = &engine().setService(std::make_unique<eng::RenderService>(engine(), kW, kH));

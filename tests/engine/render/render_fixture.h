@@ -15,10 +15,16 @@
 
 namespace test {
 
+// The context the fixture draws with: desktop GL, or OpenGL ES when BOWL_GLES=1 is set.
+eng::GlApi fixtureApi();
+// A context of that kind at the fixture's size, shared by the whole program and made current.
+eng::HeadlessContext& sharedContext(eng::GlApi api);
+
 class RenderFixture : public ::testing::Test {
- protected:
+ public:
   static constexpr int kW = 180, kH = 320;  // portrait, like the game (the shared context's size)
 
+ protected:
   void SetUp() override;
   void TearDown() override;
 
