@@ -79,7 +79,8 @@ bool readCommon(GameObject& go, const Json& node, LoadContext& ctx, const std::s
     const Json& l = node["layer"];
     int layer = -1;
     if (l.is_string()) layer = e.layers().nameToLayer(l.get<std::string>());
-    else if (l.is_number_integer()) layer = l.get<int>();
+    else if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() < Layers::kCount)
+      layer = int(l.get<int64_t>());
     if (layer < 0 || layer >= Layers::kCount) return ctx.error(where, "unknown layer " + l.dump()), false;
     go.setLayer(layer);
   }
@@ -284,9 +285,15 @@ bool FieldCodec<HandlerBinding>::read(HandlerBinding& o, const Json& j, LoadCont
   o.arg = std::monostate{};
   if (j.contains("arg")) {
     const Json& a = j["arg"];
-    if (a.is_number_integer()) o.arg = a.get<int>();
-    else if (a.is_number()) o.arg = a.get<float>();
-    else if (a.is_string()) o.arg = a.get<std::string>();
+    if (a.is_number_integer()) {
+      int n;
+      if (!readNumber(n, a, e)) return e = "handler argument: " + e, false;
+      o.arg = n;
+    } else if (a.is_number()) {
+      float f;
+      if (!readNumber(f, a, e)) return e = "handler argument: " + e, false;
+      o.arg = f;
+    } else if (a.is_string()) o.arg = a.get<std::string>();
     else return e = "handler argument must be a number or a text", false;
   }
   HandlerBinding* slot = &o;

@@ -15,7 +15,10 @@
 #include "engine/base/rect.h"
 #include "engine/scene/types.h"
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,16 +84,32 @@ template <> struct FieldCodec<bool> {
     return true;
   }
 };
+// A number into T, refused when it does not fit: a fraction into an integer, 300 into 8 bits,
+// -1 into an unsigned field, 1e39 into a float. Nothing is rounded or wrapped.
+template <class T> bool readNumber(T& o, const Json& j, std::string& e) {
+  using L = std::numeric_limits<T>;
+  if (!j.is_number()) return e = "expected a number, found " + j.dump(), false;
+  if constexpr (std::is_integral_v<T>) {
+    auto kind = [] {
+      return (sizeof(T) == 1 ? "an " : "a ") + std::to_string(sizeof(T) * 8) + "-bit " + (L::is_signed ? "" : "unsigned ") + "integer (" +
+             std::to_string(L::min()) + " to " + std::to_string(L::max()) + ")";
+    };
+    if (!j.is_number_integer()) return e = "expected an integer, found " + j.dump(), false;
+    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(L::max())
+                                       : j.get<int64_t>() >= int64_t(L::min()) &&
+                                             (j.get<int64_t>() < 0 || uint64_t(j.get<int64_t>()) <= uint64_t(L::max()));
+    if (!fits) return e = j.dump() + " is out of range for " + kind(), false;
+  } else {
+    if (!(std::abs(j.get<double>()) <= double(L::max())))
+      return e = j.dump() + " is out of range for a " + std::to_string(sizeof(T) * 8) + "-bit float", false;
+  }
+  o = j.get<T>();
+  return true;
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-  static bool read(T& o, const Json& j, LoadContext&, std::string& e) {
-    if (!j.is_number()) return e = "expected a number", false;
-    if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer()) return e = "expected an integer", false;
-    }
-    o = j.get<T>();
-    return true;
-  }
+  static bool read(T& o, const Json& j, LoadContext&, std::string& e) { return readNumber(o, j, e); }
 };
 template <> struct FieldCodec<std::string> {
   static bool read(std::string& o, const Json& j, LoadContext&, std::string& e) {
@@ -99,24 +118,31 @@ template <> struct FieldCodec<std::string> {
     return true;
   }
 };
+// An enum by name, or by number when the number is one of its named values (any value of the
+// underlying type for an enum without names).
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool read(E& o, const Json& j, LoadContext&, std::string& e) {
-    if (j.is_number_integer()) {
-      o = E(j.get<int>());
-      return true;
+    const auto& names = EnumNames<E>::table();
+    if (j.is_number()) {
+      std::underlying_type_t<E> n;
+      if (!readNumber(n, j, e)) return false;
+      if (names.empty()) return o = E(n), true;
+      for (auto& [name, v] : names)
+        if (v == E(n)) return o = v, true;
+    } else if (j.is_string()) {
+      for (auto& [name, v] : names)
+        if (name == j.get<std::string>()) return o = v, true;
     }
-    if (j.is_string())
-      for (auto& [n, v] : EnumNames<E>::table())
-        if (n == j.get<std::string>()) return o = v, true;
-    return e = "unknown enum value " + j.dump(), false;
+    e = "unknown enum value " + j.dump();
+    for (size_t i = 0; i < names.size(); ++i)
+      e += (i ? ", " : " (one of ") + names[i].first + (i + 1 == names.size() ? ")" : "");
+    return false;
   }
 };
 template <int N> bool readFloats(float* out, const Json& j, std::string& e) {
   if (!j.is_array() || j.size() != N) return e = "expected an array of " + std::to_string(N) + " numbers", false;
-  for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) return e = "expected numbers", false;
-    out[i] = j[i].get<float>();
-  }
+  for (int i = 0; i < N; ++i)
+    if (!readNumber(out[i], j[i], e)) return e = "[" + std::to_string(i) + "] " + e, false;
   return true;
 }
 template <> struct FieldCodec<vec2> {

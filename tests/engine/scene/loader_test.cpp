@@ -75,6 +75,67 @@ TEST(Loader, BrokenTemplatesFailCleanlyNamingFileAndPath) {
   }
 }
 
+// A node of one Probe under "Bad", with `fields` set on the probe and `node` merged into the node.
+std::optional<std::vector<eng::GameObject*>> buildProbe(test::Harness& h, const char* fields, const char* node = "{}") {
+  eng::Json n = eng::Json::parse(node);
+  n["name"] = "Bad";
+  eng::Json probe = eng::Json::parse(fields);
+  probe["type"] = "Probe";
+  n["components"] = eng::Json::array({probe});
+  return eng::buildObjects(h.engine(), eng::Json::array({n}), nullptr, "inline/probe");
+}
+
+TEST(Loader, NumbersAndEnumsThatDoNotFitTheirFieldAreErrors) {
+  struct Case {
+    const char* fields;
+    const char* node;
+    const char* message;  // after "inline/probe: "
+  } cases[] = {
+      {R"({"level": 300})", "{}", "Bad: Probe.level: 300 is out of range for an 8-bit unsigned integer (0 to 255)"},
+      {R"({"level": -1})", "{}", "Bad: Probe.level: -1 is out of range for an 8-bit unsigned integer"},
+      {R"({"total": -1})", "{}", "Bad: Probe.total: -1 is out of range for a 32-bit unsigned integer"},
+      {R"({"total": 4294967296})", "{}", "Bad: Probe.total: 4294967296 is out of range"},
+      {R"({"count": 10000000000})", "{}", "Bad: Probe.count: 10000000000 is out of range for a 32-bit integer"},
+      {R"({"count": -2147483649})", "{}", "Bad: Probe.count: -2147483649 is out of range"},
+      {R"({"count": 1e10})", "{}", "Bad: Probe.count: expected an integer, found 10000000000.0"},
+      {R"({"count": 2.5})", "{}", "Bad: Probe.count: expected an integer, found 2.5"},
+      {R"({"count": 18446744073709551616})", "{}", "Bad: Probe.count: expected an integer"},
+      {R"({"speed": 1e39})", "{}", "Bad: Probe.speed: 1e+39 is out of range for a 32-bit float"},
+      {R"({"offset": [0, -1e39, 0]})", "{}", "Bad: Probe.offset: [1] -1e+39 is out of range for a 32-bit float"},
+      {R"({"numbers": [1, 2.5]})", "{}", "Bad: Probe.numbers: [1] expected an integer, found 2.5"},
+      {R"({"mood": "Grumpy"})", "{}", "Bad: Probe.mood: unknown enum value \"Grumpy\" (one of Calm, Eager)"},
+      {R"({"mood": 3})", "{}", "Bad: Probe.mood: unknown enum value 3 (one of Calm, Eager)"},
+      {R"({"mood": 4294967301})", "{}", "Bad: Probe.mood: 4294967301 is out of range for a 32-bit integer"},
+      {R"({"mood": 5.0})", "{}", "Bad: Probe.mood: expected an integer, found 5.0"},
+      {R"({"tint": "#12345"})", "{}", "Bad: Probe.tint: expected a colour"},
+      {R"({"tint": [1, "0", 0]})", "{}", "Bad: Probe.tint: expected a colour"},
+      {R"({"onPoke": [{"target": "Bad", "handler": "pokeBy", "arg": 3000000000}]})", "{}",
+       "Bad: Probe.onPoke: [0] handler argument: 3000000000 is out of range for a 32-bit integer"},
+      {"{}", R"({"layer": 4294967296})", "Bad: unknown layer 4294967296"},
+      {"{}", R"({"layer": -1})", "Bad: unknown layer -1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields + std::string(" ") + c.node);
+    test::Harness h;
+    EXPECT_FALSE(buildProbe(h, c.fields, c.node));
+    EXPECT_TRUE(h.log().contains(std::string("inline/probe: ") + c.message)) << h.log().lines().back().text;
+    EXPECT_TRUE(h.engine().activeScene().roots().empty());
+  }
+
+  // The edges themselves fit.
+  test::Harness h;
+  auto built = buildProbe(h, R"({"level": 255, "total": 4294967295, "count": -2147483648, "mood": 5,
+                                 "speed": -3.4e38, "tint": [0, 0.5, 1]})");
+  ASSERT_TRUE(built);
+  auto* p = built->front()->getComponent<Probe>();
+  EXPECT_EQ(p->level, 255);
+  EXPECT_EQ(p->total, 4294967295u);
+  EXPECT_EQ(p->count, -2147483648);
+  EXPECT_EQ(p->mood, test::Mood::Eager);
+  EXPECT_FLOAT_EQ(p->speed, -3.4e38f);
+  EXPECT_EQ(p->tint, eng::Color(0, 0.5f, 1, 1));
+}
+
 TEST(Loader, RefusesPathsOutsideTheResourceFolders) {
   for (const char* bad : {"../secret", "/etc/passwd", "templates\\Row", "", "c:/x", "templates/../../x"})
     EXPECT_FALSE(eng::normalizeResourcePath(bad).has_value()) << bad;

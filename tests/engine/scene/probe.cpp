@@ -9,9 +9,14 @@ std::vector<std::string>& journal() {
   return j;
 }
 
+ENG_ENUM(Mood, {{"Calm", Mood::Calm}, {"Eager", Mood::Eager}});
+
 void Probe::reflect(eng::TypeBuilder<Probe>& t) {
   t.field("label", &Probe::label)
       .field("count", &Probe::count)
+      .field("level", &Probe::level)
+      .field("total", &Probe::total)
+      .field("mood", &Probe::mood)
       .field("speed", &Probe::speed)
       .field("offset", &Probe::offset)
       .field("tint", &Probe::tint)

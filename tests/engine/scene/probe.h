@@ -12,11 +12,16 @@ namespace test {
 
 std::vector<std::string>& journal();
 
+enum class Mood { Calm, Eager = 5 };
+
 class Probe : public eng::Component {
  public:
   static void reflect(eng::TypeBuilder<Probe>& t);
   std::string label;
   int count = 0;
+  uint8_t level = 0;
+  unsigned total = 0;
+  Mood mood = Mood::Calm;
   float speed = 0;
   eng::vec3 offset{0};
   eng::Color tint;
