@@ -1,0 +1,180 @@
+#pragma once
+// The referee of one match. It sets the match up when its scene starts, readies every ball,
+// hears when a ball has ended, judges the pins once they have settled, decides whether the same
+// player throws again, the turn passes or the frame advances, saves a match left unfinished at
+// the end of each turn, adds a frame for each paid continue and ends the match with the continue
+// offer or the game-over popup. One lives in each game scene and ends with it.
+//
+// The HUD's notices pace a match: the turn notice closes into setFrameNotice, the frame notice
+// into setPlayableBall, the result notice into setNextRound.
+#include "core/def.h"
+#include "core/game_types.h"
+#include "core/score.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/base/event.h"
+#include "engine/input/input.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/types.h"
+#include "play/ingame_hud.h"
+#include "play/referee/match_links.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace bowl {
+
+class Game : public eng::Component {
+ public:
+  using SPLIT_TYPE = Def::SPLIT_TYPE;
+  static constexpr int32_t FULL_RACK = 1023;
+
+  static void reflect(eng::TypeBuilder<Game>& t);
+
+  // The referee of the loaded scenes, or null.
+  static Game* Instance();
+
+  // ---- state other pieces read (the stage layout also writes the frame counts, the HUD clears
+  // isTutorial; the unfinished-match file restores the rest)
+  int32_t currentPlayer() const { return _currentPlayer; }
+  int32_t currentFrame() const { return _currentFrame; }
+  int32_t defaultMaxFrame() const { return _defaultMaxFrame; }
+  void setDefaultMaxFrame(int32_t v) { _defaultMaxFrame = v; }
+  int32_t currentMaxFrame() const { return _currentMaxFrame; }
+  void setCurrentMaxFrame(int32_t v) { _currentMaxFrame = v; }
+  int32_t currentRound() const { return _currentRound; }
+  int32_t currentTurn() const { return _currentTurn; }
+  int32_t myBonusScore() const { return _myBonusScore; }
+  int32_t enemyBonusScore() const { return _enemyBonusScore; }
+  int32_t pinBitmask() const { return _pinBitmask; }
+  int32_t bonusPinBitmask() const { return _bonusPinBitmask; }
+  bool isTutorial() const { return _isTutorial; }
+  void setIsTutorial(bool v) { _isTutorial = v; }
+  SPLIT_TYPE lastSplitState() const { return _lastSplitState; }
+  const std::vector<Score>& myScore() const { return _myScore; }
+  const std::vector<Score>& enemyScore() const { return _enemyScore; }
+  bool isOrganizing() const { return _isOrganizing; }
+
+  // The whole state of a match, for the unfinished-match file to write and restore.
+  struct Counters {
+    int32_t currentPlayer, currentFrame, defaultMaxFrame, currentMaxFrame, currentRound, currentTurn;
+    int32_t myBonusScore, enemyBonusScore;
+    int32_t mySpareChains, myStrikeChains, myStrikeCount;
+    int32_t enemySpareChains, enemyStrikeChains, enemyStrikeCount;
+  };
+  Counters counters() const;
+  void restore(const Counters& c, std::vector<Score> myScore, std::vector<Score> enemyScore);
+
+  // ---- the match
+  void setPlayableBall();
+  // The ball was thrown (by the player, a computer route or a replay): from now on its end may
+  // be reported, once.
+  void ballThrown();
+  void onFinishLine();
+  void skipRound();
+  void setNextRound();
+  void continueGame();
+  void startCamMove();
+  void skipCamMove();
+  void setFrameNotice();
+  void showTutorial();
+  void showTiltTutorial();
+  void hideItemBox();
+  void stopAlertTimer();
+  void setLookSubcam(bool isLook);
+  void startBall();
+  void replay();
+  void saveTemp();
+  bool loadTemp(std::string_view path);
+
+  // ---- scoring
+  int32_t getTotalScore(int32_t player) const;
+  int32_t getStrikeCount(int32_t player) const;
+  bool isPerfectGame(int32_t player) const;
+  int32_t getBonusTotalPin() const;
+
+  // ---- items of one ball
+  void item_SizeUp(bool enable);
+  void item_gutterBlocker(bool enable);
+  void item_randomBonusPin(bool enable);
+  void item_twinBall(bool enable);
+  void item_ghostBall(bool enable);
+  void resetItems();
+  bool isItemUseable() const;
+  bool isBonusScorePinAble() const;
+  void disableItemButton(Def::ITEM_TYPE type);
+
+  // ---- what the referee hears
+  void changedSound(bool isSound);
+  void changedBall(int32_t index);
+  void changedEnemyBall(int32_t index);
+  void onTouch(eng::TouchPhase phase, int finger, float x, float y, float dx, float dy);
+  void onKey(int key);
+
+  // A bonus stage, or the hundred-pin mode: 3 s of settling, no result notice, a frame a ball.
+  bool isBonusLane() const;
+
+  void start() override;
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  std::vector<Score>& currentList() { return _currentPlayer == Def::PLAYER_1 ? _myScore : _enemyScore; }
+  IngameHud* hud();
+  void buildLane();
+  void clearMatch();
+  void AIStart();
+  void startMultiPlayer();
+  eng::Routine organizeRound();
+  eng::Routine checkPinClear();
+  void turnOver();
+  void resetPins();
+  void resetSubCam();
+  void endMatch();
+  void setRandomBonusPin();
+  void showTurnTimer(bool visible);
+  // Scoring of the ball just judged.
+  int32_t ballPinCount(int32_t pinsDown) const;
+  void checkPinState();
+
+  int32_t _currentPlayer = Def::PLAYER_1;
+  int32_t _currentFrame = 0;
+  int32_t _defaultMaxFrame = 5;
+  int32_t _currentMaxFrame = 5;
+  int32_t _currentRound = 0;
+  int32_t _currentTurn = 0;
+  int32_t _myBonusScore = 0, _enemyBonusScore = 0;
+  int32_t _pinBitmask = FULL_RACK;
+  int32_t _bonusPinBitmask = 0;
+  bool _isTutorial = false;
+  SPLIT_TYPE _lastSplitState = SPLIT_TYPE::ERROR;
+  int32_t _mySpareChains = 0, _enemySpareChains = 0;
+  int32_t _myStrikeChains = 0, _enemyStrikeChains = 0;
+  int32_t _myStrikeCount = 0, _enemyStrikeCount = 0;
+  std::vector<Score> _myScore, _enemyScore;
+  bool _isOrganizing = false;
+  // Open from a throw until the ball's end is taken: a late trigger exit or a report about a
+  // ball of an earlier turn must not judge the ball now standing ready.
+  bool _endReportOpen = false;
+
+  // Links the scene sets.
+  std::vector<eng::Ref<PinGroup>> _pinControls;
+  eng::Ref<MatchBall> _ball;
+  eng::Ref<ComputerOpponent> _computer;
+  eng::Ref<LaneBuilder> _mapTools;
+  eng::Ref<IngameHud> _ingameUI;
+  eng::Ref<eng::GameObject> _gutterBlocker;
+  eng::Ref<eng::GameObject> _ground;
+  eng::Ref<IntroCamera> _camMove;
+  eng::Ref<eng::GameObject> _mainCam;
+  eng::Ref<SideCamera> _subCameraController;
+  std::shared_ptr<eng::AudioClip> _soundContinue;
+  eng::Ref<TurnTimer> _multiTimer;
+
+  eng::SubscriptionId _ballSub = 0, _enemyBallSub = 0, _soundSub = 0;
+  bool _toldNoHud = false;
+};
+
+}  // namespace bowl

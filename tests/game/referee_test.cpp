@@ -1,0 +1,554 @@
+// Whole matches through the referee, every piece around it a fake that writes what it is asked
+// into one trace. The fakes pace the match as the real pieces do (intro camera, turn notice, frame
+// notice, result notice) on the harness's manual clock; the driver throws whenever a ball stands
+// ready and reports its end, and the pins fall as each row scripts them.
+#include "core/game_manager.h"
+#include "core/player_info.h"
+#include "core/publisher.h"
+#include "core/ui/ui_screen.h"
+#include "engine/platform/random.h"
+#include "play/ingame_hud.h"
+#include "play/input_manager.h"
+#include "play/referee/game.h"
+#include "play/referee/match_services.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+using bowl::BallStatus;
+using bowl::Def;
+using bowl::Game;
+using bowl::GameManager;
+using bowl::GameModeType;
+using bowl::PlayerInfo;
+
+namespace {
+
+std::vector<std::string> g_trace;
+void note(std::string s) { g_trace.push_back(std::move(s)); }
+std::string str(int v) { return std::to_string(v); }
+Game& game() { return *Game::Instance(); }
+
+// ---- fakes
+
+struct FakeBall : bowl::MatchBall {
+  BallStatus status = BallStatus::STOP;
+  bool rolling = false;
+  BallStatus ballStatus() const override { return status; }
+  void setBallStatus(BallStatus s) override { status = s; }
+  // The round shows whether the referee ended the turn early (2 after a first-ball strike).
+  void reset(bool) override { note("ball.reset r" + str(game().currentRound())); }
+  void stopBall() override { status = BallStatus::STOP, rolling = false; }
+  void startAi(const bowl::BallRoute&) override { thrown(); }
+  void replay(const bowl::BallRoute&) override { thrown(); }
+  void startBall() override { thrown(); }
+  void ballChanged(int32_t i) override { note("ball.model " + str(i)); }
+  float size() const override { return 1; }
+  bool isGutter() const override { return false; }
+  void changedSound(bool on) override { note("ball.sound " + str(on)); }
+  void setScale(float) override {}
+  void setTwinBall(bool) override {}
+  void setGhostBall(bool) override {}
+  void thrown() {
+    status = BallStatus::MOVE, rolling = true;
+    note("throw " + str(game().currentPlayer()) + "/" + str(game().currentFrame()) + "/" + str(game().currentRound()));
+  }
+};
+
+// Knocks down the next scripted number of pins at each judgement.
+struct FakePins : bowl::PinGroup {
+  int32_t standing = Game::FULL_RACK;
+  std::deque<int> downs;
+  int32_t organizationPin(int32_t& clearCount) override {
+    int d = downs.empty() ? 0 : downs.front();
+    if (!downs.empty()) downs.pop_front();
+    for (; d > 0 && standing; --d) standing &= standing - 1;
+    clearCount = 10 - std::popcount(uint32_t(standing));
+    note("pins.judge " + str(standing));
+    return standing;
+  }
+  int32_t getPinBitmask() const override { return standing; }
+  void resetPin() override { standing = Game::FULL_RACK, note("pins.reset"); }
+  bool isClearAllPins() const override { return standing == 0; }
+  void setPinInfo() override { note("pins.info"); }
+  void changedSound(bool on) override { note("pins.sound " + str(on)); }
+  void setBonusPin(int32_t) override {}
+};
+
+struct FakeLane : bowl::LaneBuilder {
+  static inline int frames = 0;  // a stage layout's frame count; 0 keeps the referee's
+  bowl::BGType bg{};
+  bowl::LaneType lane{};
+  void loadStageData(int32_t level, bool bonus) override {
+    note("lane.stage " + str(level) + " " + str(bonus));
+    if (frames) game().setDefaultMaxFrame(frames), game().setCurrentMaxFrame(frames);
+  }
+  void loadFrameData(int32_t, int32_t frame, bool) override { note("lane.frame " + str(frame)); }
+  void removeAllBG() override { note("lane.removeAll"); }
+  void createBG(bowl::BGType t) override { bg = t, note("lane.bg " + str(int(t))); }
+  void createLane(bowl::LaneType t) override { lane = t, note("lane.lane " + str(int(t))); }
+  bowl::BGType getBGType() const override { return bg; }
+  bowl::LaneType getLaneType() const override { return lane; }
+};
+
+// At the end of its second the fly-over hands on as the real one does.
+struct FakeIntroCamera : bowl::IntroCamera {
+  eng::RoutineId running = 0;
+  void startCamMove() override {
+    note("cam.start");
+    stopRoutine(running);
+    running = startRoutine(fly());
+  }
+  void skipCamMove() override { note("cam.skip"); }
+  eng::Routine fly() {
+    co_await eng::WaitSeconds{1};
+    GameModeType m = GameManager::Instance().gameMode();
+    if (m == GameModeType::STAGE || m == GameModeType::PIN_100) game().setFrameNotice();
+    else bowl::IngameHud::Instance()->setTurnNotice(game().currentPlayer());
+  }
+};
+
+struct FakeSideCamera : bowl::SideCamera {
+  void resetSubCam() override {}
+  void setLookSubcam(bool) override {}
+};
+
+struct FakeTurnTimer : bowl::TurnTimer {
+  void startCheck() override { note("timer.start"); }
+  void stopCheck() override {}
+};
+
+struct FakeComputer : bowl::ComputerOpponent {
+  bowl::BallRoute getLine(bool full, float) override { return {{0, 0.5f, full ? 100.0f : 90.0f}}; }
+};
+
+// The notices close by themselves and call the referee back, as the HUD's do.
+struct FakeHud : bowl::IngameHud {
+  eng::Routine later(float s, void (Game::*next)()) {
+    co_await eng::WaitSeconds{s};
+    (game().*next)();
+  }
+  void setUIState(INGAME_UI_STAGE) override {}
+  void showBoxSelect(bool) override {}
+  void reset() override { note("hud.reset"); }
+  void setScore(int32_t p, const std::vector<bowl::Score>& s) override {
+    note("hud.score " + str(p) + " " + str(int(s.size())));
+  }
+  void addFrameBox() override { note("hud.addFrameBox"); }
+  void setVisibleFrame(int32_t) override {}
+  void resetForNextRound() override {}
+  void setPinStateNotice(Def::SPLIT_TYPE, const bowl::Score&, const bowl::Score& s, int32_t mask, int32_t) override {
+    note("hud.pinState " + str(s.pinCount()) + " " + str(mask));
+    startRoutine(later(1, &Game::setNextRound));
+  }
+  void setFrameNotice(int32_t f) override {
+    note("hud.frame " + str(f));
+    startRoutine(later(1, &Game::setPlayableBall));
+  }
+  void setTurnNotice(int32_t p) override {
+    note("hud.turn " + str(p));
+    startRoutine(later(0.5f, &Game::setFrameNotice));
+  }
+  void disableItemButton(Def::ITEM_TYPE) override {}
+  void resetPinVisualizer() override {}
+  void setPinVisualizer(int32_t) override {}
+  void setPinVisualizerBonusPin(int32_t) override {}
+  void setStageAlert(bool on) override { note("hud.stageAlert " + str(on)); }
+  void showCamSkipButton() override {}
+  void hideCamSkipButton() override {}
+  void showTutorial() override { note("hud.tutorial"); }
+  void setTutorialStep(bowl::TUTORIAL_STEP) override {}
+  void controlDisableAlert() override {}
+  bool isTutorialShowing() const override { return false; }
+};
+
+struct FakeSdk : eng::Component, bowl::PalvuSdk {
+  void PlayVideo(std::function<void()>) override {}
+  void ShowInterstitial() override { note("interstitial"); }
+  void RateApp() override {}
+  void OpenMoreGame() override {}
+  void OnQuitGame() override {}
+  void showToast(const std::string&) override {}
+};
+
+struct FakePopup : bowl::UIScreen {
+  static void reflect(eng::TypeBuilder<FakePopup>& t) { t.base("UIScreen"); }
+  void setExtraValue(int v) override { note("popup " + gameObject().name() + " " + str(v)); }
+};
+
+// A match file that holds what a test puts in it, or that refuses to be read.
+struct FakeMatchFile : bowl::UnfinishedMatchFile {
+  explicit FakeMatchFile(eng::Engine& e) : UnfinishedMatchFile(e) {}
+  bool has = false, refuse = false;
+  Game::Counters counters{};
+  std::vector<bowl::Score> mine;
+  bool exists(std::string_view path) override { return has && path == Def::TEMP_DATA_STAGE; }
+  bool loadTemp(Game& g, std::string_view) override {
+    note("file.load");
+    g.restore(counters, mine, {});  // even a refused file may have been half read
+    return !refuse;
+  }
+  void saveTemp(Game& g) override { note("file.save " + str(g.currentPlayer()) + "/" + str(g.currentFrame())); }
+};
+
+struct FakeOnline : bowl::OnlineMessage {
+  explicit FakeOnline(eng::Engine& e) : OnlineMessage(e) {}
+  void sendMultiData(Game& g) override { note("msg.send " + str(g.currentFrame())); }
+  void sendBallChanged(int32_t i) override { note("msg.ball " + str(i)); }
+};
+
+}  // namespace
+
+ENG_REGISTER(FakeBall);
+ENG_REGISTER(FakePins);
+ENG_REGISTER(FakeLane);
+ENG_REGISTER(FakeIntroCamera);
+ENG_REGISTER(FakeSideCamera);
+ENG_REGISTER(FakeTurnTimer);
+ENG_REGISTER(FakeComputer);
+ENG_REGISTER(FakeHud);
+ENG_REGISTER(FakeSdk);
+ENG_REGISTER(FakePopup);
+
+namespace {
+
+using SetUp = std::function<void(GameManager&, PlayerInfo&, FakeMatchFile&)>;
+
+struct Rig {
+  test::Harness h{test::HarnessOptions{.fixtures = "referee"}};
+  FakeBall* ball = nullptr;
+  FakePins* pins = nullptr;
+  FakeMatchFile* file = nullptr;
+
+  explicit Rig(GameModeType mode, const SetUp& setUp = {}, int stageFrames = 0) {
+    g_trace.clear();
+    FakeLane::frames = stageFrames;
+    eng::Engine& e = h.engine();
+    auto f = std::make_unique<FakeMatchFile>(e);
+    file = f.get();
+    e.setServiceAs<bowl::UnfinishedMatchFile>(std::move(f));
+    e.setServiceAs<bowl::OnlineMessage>(std::make_unique<FakeOnline>(e));
+    GameManager& gm = GameManager::Instance();
+    gm.setGameMode(mode);
+    PlayerInfo& p = PlayerInfo::Instance();
+    p.setLevel(2);
+    p.isFirstIngame();  // the first match's tutorial is its own test
+    if (setUp) setUp(gm, p, *file);
+    EXPECT_TRUE(e.loadSceneNow("RefereeRig"));
+    ball = e.findObjectOfType<FakeBall>();
+    pins = e.findObjectOfType<FakePins>();
+    h.step();
+  }
+
+  bool ended() const {
+    for (auto& s : g_trace)
+      if (s.starts_with("popup ")) return true;
+    return false;
+  }
+  // Throws each ball that stands ready (or lets the computer's roll) and reports its end, until
+  // a popup ends the match or nothing is left to do.
+  void play(std::deque<int> downs, double maxSeconds = 600) {
+    pins->downs = std::move(downs);
+    for (double t = 0; t < maxSeconds && !ended(); t += test::Harness::kFrame) {
+      if (ball->status == BallStatus::STAND_BY && game().currentPlayer() != Def::PLAYER_MULTI) {
+        game().ballThrown();
+        ball->thrown();
+      }
+      if (ball->rolling) {
+        h.step(30);
+        game().onFinishLine();
+      }
+      h.step();
+    }
+  }
+};
+
+// The trace lines that begin with one of `keep`.
+std::vector<std::string> filtered(const std::vector<std::string>& keep) {
+  std::vector<std::string> out;
+  for (auto& s : g_trace)
+    for (auto& k : keep)
+      if (s.starts_with(k)) {
+        out.push_back(s);
+        break;
+      }
+  return out;
+}
+
+struct MatchCase {
+  const char* name;
+  GameModeType mode;
+  SetUp setUp;
+  int stageFrames;
+  std::deque<int> downs;
+  std::vector<std::string> keep;
+  std::vector<std::string> expected;
+  int isWin = Def::DRAW;
+};
+
+using S = std::vector<std::string>;
+
+void stage(GameManager& gm, PlayerInfo&, FakeMatchFile&) { gm.setStageScore1(0); }
+
+const MatchCase kMatches[] = {
+    {"OrdinaryFramesStrikeSpareOpen", GameModeType::STAGE, stage, 0, {10, 3, 7, 3, 4, 0, 0, 0, 0},
+     {"throw", "lane.", "ball.reset"},
+     S{"lane.stage 2 0", "lane.frame 0",
+       "throw 1/0/0", "ball.reset r2", "lane.frame 1",
+       "throw 1/1/0", "ball.reset r1", "throw 1/1/1", "ball.reset r2", "lane.frame 2",
+       "throw 1/2/0", "ball.reset r1", "throw 1/2/1", "ball.reset r2", "lane.frame 3",
+       "throw 1/3/0", "ball.reset r1", "throw 1/3/1", "ball.reset r2", "lane.frame 4",
+       "throw 1/4/0", "ball.reset r1", "throw 1/4/1", "ball.reset r2", "lane.frame 4"},
+     Def::WIN},
+    {"LastFrameThreeStrikes", GameModeType::STAGE, stage, 1, {10, 10, 10}, {"throw", "pins.reset", "popup"},
+     S{"throw 1/0/0", "pins.reset", "throw 1/0/1", "pins.reset", "throw 1/0/2", "pins.reset", "pins.reset",
+       "popup GameOverPopup 0"},
+     Def::WIN},
+    {"LastFrameStrikeThenOpen", GameModeType::STAGE, stage, 1, {10, 3, 4}, {"throw", "pins.reset"},
+     S{"throw 1/0/0", "pins.reset", "throw 1/0/1", "throw 1/0/2", "pins.reset"}, Def::WIN},
+    {"LastFrameSpareRacksForTheThirdBall", GameModeType::STAGE, stage, 1, {3, 7, 5}, {"throw", "pins.reset"},
+     S{"throw 1/0/0", "throw 1/0/1", "pins.reset", "throw 1/0/2", "pins.reset"}, Def::WIN},
+    {"LastFrameOpenIsTwoBalls", GameModeType::STAGE, stage, 1, {3, 4}, {"throw", "popup"},
+     S{"throw 1/0/0", "throw 1/0/1", "popup GameOverPopup 0"}, Def::WIN},
+    {"OfflineAlternatesFramesAndSavesEachTurnButTheLast", GameModeType::OFFLINE,
+     [](GameManager&, PlayerInfo&, FakeMatchFile&) {
+       auto r = std::make_unique<eng::ScriptedRandom>(eng::engine());
+       r->queue(3);
+       eng::engine().setServiceAs<eng::Random>(std::move(r));
+     },
+     0, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 0, 0},
+     {"throw", "file.save", "lane.", "hud.turn", "popup", "interstitial"},
+     S{"lane.bg 3", "lane.lane 3", "hud.turn 1",
+       "throw 1/0/0", "hud.turn 2", "file.save 2/0", "throw 2/0/0", "hud.turn 1", "file.save 1/1",
+       "throw 1/1/0", "hud.turn 2", "file.save 2/1", "throw 2/1/0", "hud.turn 1", "file.save 1/2",
+       "throw 1/2/0", "hud.turn 2", "file.save 2/2", "throw 2/2/0", "hud.turn 1", "file.save 1/3",
+       "throw 1/3/0", "hud.turn 2", "file.save 2/3", "throw 2/3/0", "hud.turn 1", "file.save 1/4",
+       "throw 1/4/0", "throw 1/4/1", "throw 1/4/2", "hud.turn 2", "file.save 2/4",
+       "throw 2/4/0", "throw 2/4/1", "throw 2/4/2", "interstitial", "popup GameOverPopup 0"},
+     Def::WIN},
+    {"MultiComputerFirstTimerAndMessageOnlyOnPlayerOne", GameModeType::MULTI,
+     [](GameManager& gm, PlayerInfo&, FakeMatchFile&) {
+       gm.setStartPlayer(4);
+       gm.setIsComputer(true);
+       gm.setMultiBGInfo(2);
+     },
+     0, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10},
+     {"throw", "timer.start", "msg.send", "pins.info", "lane."},
+     S{"lane.bg 2", "lane.lane 2", "throw 4/0/0", "timer.start", "throw 1/0/0", "pins.info", "msg.send 0",
+       "throw 4/1/0", "timer.start", "throw 1/1/0", "pins.info", "msg.send 1", "throw 4/2/0", "timer.start",
+       "throw 1/2/0", "pins.info", "msg.send 2", "throw 4/3/0", "timer.start", "throw 1/3/0", "pins.info",
+       "msg.send 3", "throw 4/4/0", "throw 4/4/1", "throw 4/4/2", "timer.start", "throw 1/4/0", "pins.info",
+       "msg.send 4", "timer.start", "throw 1/4/1", "pins.info", "msg.send 4", "timer.start", "throw 1/4/2",
+       "pins.info", "msg.send 4"},
+     Def::DRAW},
+    {"HundredPinsOneBallThenGameOver", GameModeType::PIN_100, {}, 0, {10},
+     {"throw", "hud.pinState", "hud.stageAlert", "interstitial", "popup", "lane."},
+     S{"lane.removeAll", "lane.bg 5", "lane.lane 5", "hud.stageAlert 1", "throw 1/0/0", "interstitial",
+       "popup GameOverPopup 0"},
+     Def::WIN},
+    {"BonusStageEachBallAFrameRerackOnlyWhenClear", GameModeType::STAGE,
+     [](GameManager& gm, PlayerInfo&, FakeMatchFile&) { gm.setIsBonusStage(true); }, 3, {4, 6, 5},
+     {"throw", "cam.start", "pins.reset", "hud.pinState", "lane.", "popup"},
+     S{"lane.stage 2 1", "lane.frame 0", "cam.start", "throw 1/0/0", "cam.start", "throw 1/1/0", "pins.reset",
+       "cam.start", "throw 1/2/0", "popup GameOverPopup 0"},
+     Def::WIN},
+    {"BelowTheFirstTargetOffersAContinueWithoutAnAd", GameModeType::STAGE,
+     [](GameManager& gm, PlayerInfo&, FakeMatchFile&) { gm.setStageScore1(8); }, 1, {3, 4},
+     {"interstitial", "popup"}, S{"popup ContinuePopup 0"}, Def::WIN},
+    {"AtTheFirstTargetTheAdAndGameOver", GameModeType::STAGE,
+     [](GameManager& gm, PlayerInfo&, FakeMatchFile&) { gm.setStageScore1(7); }, 1, {3, 4},
+     {"interstitial", "popup"}, S{"interstitial", "popup GameOverPopup 0"}, Def::WIN},
+    {"BonusStageJudgedByItsPins", GameModeType::STAGE,
+     [](GameManager& gm, PlayerInfo&, FakeMatchFile&) { gm.setIsBonusStage(true), gm.setStageScore1(6); }, 2,
+     {4, 1}, {"popup"}, S{"popup ContinuePopup 0"}, Def::WIN},
+    {"OnePlayerNothingDownIsADraw", GameModeType::STAGE, stage, 1, {0, 0}, {"popup"},
+     S{"popup GameOverPopup 0"}, Def::DRAW},
+    {"SecondPlayerAheadIsALoss", GameModeType::OFFLINE, {}, 0, {0, 0, 1}, {"popup"}, S{"popup GameOverPopup 0"},
+     Def::LOSE},
+    {"ResumeShowsTheBoughtFramesFirst", GameModeType::STAGE,
+     [](GameManager& gm, PlayerInfo&, FakeMatchFile& f) {
+       gm.setStageScore1(0);
+       f.has = true;
+       f.counters = {1, 6, 5, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+       f.mine.resize(12);
+     },
+     0, {3, 4}, {"file.load", "lane.", "hud.reset", "hud.addFrameBox", "hud.score", "hud.stageAlert", "hud.frame", "throw"},
+     S{"file.load", "hud.reset", "hud.addFrameBox", "hud.addFrameBox", "hud.score 1 12", "hud.score 2 0",
+       "hud.stageAlert 1", "hud.frame 6", "throw 1/6/0", "hud.score 1 13", "throw 1/6/1", "hud.score 1 14",
+       "lane.frame 4"},
+     Def::WIN},
+    {"RefusedFileStartsAfresh", GameModeType::STAGE,
+     [](GameManager& gm, PlayerInfo&, FakeMatchFile& f) {
+       gm.setStageScore1(0);
+       f.has = true, f.refuse = true;
+       f.counters = {1, 3, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+       f.mine.resize(6);
+     },
+     1, {3}, {"file.load", "lane.", "hud.reset", "hud.score", "throw 1/0/0"},
+     S{"file.load", "lane.stage 2 0", "lane.frame 0", "hud.reset", "throw 1/0/0", "hud.score 1 1", "hud.score 1 2",
+       "lane.frame 0"},
+     Def::WIN},
+};
+
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeMatch : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(WholeMatch, TraceOfBallsAndCalls) {
+  const MatchCase& c = GetParam();
+  Rig rig(c.mode, c.setUp, c.stageFrames);
+  if (c.mode == GameModeType::MULTI) {
+    // No start popup in this rig: its absence is logged, and the test starts the intro for it.
+    EXPECT_TRUE(rig.h.log().contains("can not load UI 'MultiStartPopup'"));
+    game().startCamMove();
+  }
+  rig.play(c.downs);
+  EXPECT_EQ(filtered(c.keep), c.expected);
+  if (rig.ended()) {
+    EXPECT_EQ(GameManager::Instance().isWin(), c.isWin);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Referee, WholeMatch, testing::ValuesIn(kMatches),
+                         [](const testing::TestParamInfo<MatchCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+int count(std::string_view prefix) {
+  int n = 0;
+  for (auto& s : g_trace) n += s.starts_with(prefix);
+  return n;
+}
+
+// Steps until the local player's ball stands ready, then throws it.
+void throwNext(Rig& rig) {
+  ASSERT_TRUE(rig.h.stepUntil([&] { return rig.ball->status == BallStatus::STAND_BY; }, 10));
+  game().ballThrown();
+  rig.ball->thrown();
+}
+
+TEST(Referee, AContinueAddsAFramePlayedByTheLastFrameRulesOnTheLastLayout) {
+  Rig rig(GameModeType::STAGE, [](GameManager& gm, PlayerInfo&, FakeMatchFile&) { gm.setStageScore1(1000); });
+  rig.play({});
+  ASSERT_EQ(filtered({"popup", "interstitial"}), S{"popup ContinuePopup 0"});
+  g_trace.clear();
+  game().continueGame();
+  rig.play({10, 10, 10});
+  EXPECT_EQ(filtered({"cam.start", "lane.frame", "throw", "popup", "interstitial", "file.save", "hud.addFrameBox"}),
+            (S{"hud.addFrameBox", "cam.start", "throw 1/5/0", "throw 1/5/1", "throw 1/5/2", "lane.frame 4",
+               "popup ContinuePopup 0"}));
+  EXPECT_EQ(GameManager::Instance().continueCount(), 1);
+  EXPECT_EQ(game().currentMaxFrame(), 6);
+}
+
+struct SettleCase {
+  const char* name;
+  bool bonusStage;
+  int seconds;
+};
+void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
+
+class SettlingTime : public testing::TestWithParam<SettleCase> {};
+
+TEST_P(SettlingTime, TheJudgementComesOnTimeAndWaitsWhilePaused) {
+  const SettleCase& c = GetParam();
+  Rig rig(GameModeType::STAGE, [&](GameManager& gm, PlayerInfo&, FakeMatchFile&) { gm.setIsBonusStage(c.bonusStage); }, 3);
+  throwNext(rig);
+  game().onFinishLine();
+  // Frames of 1/128 s add up to whole seconds exactly.
+  constexpr double kTick = 1.0 / 128;
+  rig.h.step(c.seconds * 128 - 1, kTick);
+  EXPECT_EQ(count("pins.judge"), 0) << "a tick before " << c.seconds << " s";
+  rig.h.step(1, kTick);
+  EXPECT_EQ(count("pins.judge"), 1) << "at " << c.seconds << " s";
+
+  throwNext(rig);
+  game().onFinishLine();
+  rig.h.engine().time().timeScale = 0;
+  rig.h.stepSeconds(10);
+  EXPECT_EQ(count("pins.judge"), 1) << "judged while the time scale was 0";
+  rig.h.engine().time().timeScale = 1;
+  rig.h.stepSeconds(c.seconds + 0.1);
+  EXPECT_EQ(count("pins.judge"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Referee, SettlingTime,
+                         testing::Values(SettleCase{"Lane", false, 2}, SettleCase{"BonusLane", true, 3}),
+                         [](const testing::TestParamInfo<SettleCase>& i) { return std::string(i.param.name); });
+
+TEST(Referee, OneJudgementPerThrownBallHoweverOftenItsEndIsReported) {
+  Rig rig(GameModeType::STAGE, stage);
+  rig.pins->downs = {10};
+  ASSERT_TRUE(rig.h.stepUntil([&] { return rig.ball->status == BallStatus::STAND_BY; }, 10));
+  game().onFinishLine();  // standing ready: nothing to end
+  rig.h.stepSeconds(3);
+  EXPECT_EQ(count("pins.judge"), 0);
+
+  game().ballThrown();
+  rig.ball->thrown();
+  for (int i = 0; i < 3; ++i) {
+    game().onFinishLine();
+    rig.h.step(10);
+  }
+  rig.h.stepSeconds(2);
+  EXPECT_EQ(count("pins.judge"), 1);
+
+  // The strike ended the turn; the intro camera flies, the ball is stopped, and a late report of
+  // the ball just judged (its trigger exit, the slow-ball watchdog) judges nothing.
+  ASSERT_TRUE(rig.h.stepUntil([&] { return count("cam.start") == 2; }, 5));
+  EXPECT_EQ(rig.ball->status, BallStatus::STOP);
+  game().onFinishLine();
+  rig.h.stepSeconds(3);
+  EXPECT_EQ(count("pins.judge"), 1);
+}
+
+TEST(Referee, TheTurnClockEndingAnUnthrownBallCountsNoPinDown) {
+  Rig rig(GameModeType::STAGE, stage);
+  ASSERT_TRUE(rig.h.stepUntil([&] { return rig.ball->status == BallStatus::STAND_BY; }, 10));
+  game().skipRound();
+  rig.h.stepSeconds(2.1);
+  ASSERT_EQ(game().myScore().size(), 1u);
+  EXPECT_EQ(game().myScore()[0].pinCount(), 0);
+  EXPECT_EQ(game().pinBitmask(), Game::FULL_RACK);
+}
+
+TEST(Referee, OutOfRangeOpponentSettingsFallBackAndAreLogged) {
+  Rig rig(GameModeType::MULTI, [](GameManager& gm, PlayerInfo&, FakeMatchFile&) {
+    gm.setStartPlayer(3);
+    gm.setMultiBGInfo(7);
+  });
+  EXPECT_EQ(game().currentPlayer(), Def::PLAYER_1);
+  EXPECT_EQ(filtered({"lane."}), (S{"lane.bg 0", "lane.lane 0"}));
+  EXPECT_TRUE(rig.h.log().contains("start player 3"));
+  EXPECT_TRUE(rig.h.log().contains("lane 7"));
+}
+
+TEST(Referee, EventsReachTheRefereeOnlyWhileItsSceneIsLoaded) {
+  Rig rig(GameModeType::STAGE, stage);
+  PlayerInfo& player = PlayerInfo::Instance();
+  GameManager& gm = GameManager::Instance();
+  player.setEquipBall(2);
+  player.setIsSound(false);
+  EXPECT_EQ(filtered({"ball.model", "ball.sound", "pins.sound"}), (S{"ball.model 2", "ball.sound 0", "pins.sound 0"}));
+
+  ASSERT_TRUE(rig.h.engine().loadSceneNow("RefereeEnd"));
+  EXPECT_EQ(Game::Instance(), nullptr);
+  g_trace.clear();
+  player.setEquipBall(3);
+  player.setIsSound(true);
+  gm.setEnemyBallType(1);
+  bowl::InputManager::Instance().touchEvent.raise(eng::TouchPhase::Began, 0, 0.5f, 0.5f, 0, 0);
+  bowl::InputManager::Instance().keyEvent.raise(4);
+  rig.h.step();
+  EXPECT_TRUE(g_trace.empty());
+}
+
+}  // namespace
