@@ -3,10 +3,13 @@
 // them off, so their benefit shows; then the same scene seen by three cameras (the main one and
 // two small views over it, as the reflection and side cameras will be), where finding what to
 // draw is paid once per camera; at a tenth of the size too, where the software rasteriser no
-// longer hides what the frame costs the CPU. Each frame ends with glFinish: the time is the whole frame, not
+// longer hides what the frame costs the CPU; and the lookups of such a frame alone, walking the
+// scenes against asking the engine's index. Each frame ends with glFinish: the time is the whole frame, not
 // only the commands queued for it.
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/headless_context.h"
 #include "engine/render/render_service.h"
 #include "engine/scene/engine.h"
@@ -114,7 +117,35 @@ void BM_LaneFrameThreeCameras(benchmark::State& state) {
   demo.render->setScreenSize(Demo::W, Demo::H);
 }
 
+// What a frame with three cameras asks for before it draws, without the drawing: the cameras,
+// then for each camera the renderers, the light, the environment and the contact shadows. Once
+// by walking every object of the scenes, once from the engine's index of shown components.
+template <class T> size_t lookUp(eng::Engine& e, bool walk) {
+  return walk ? e.findObjectsOfType<T>().size() : e.componentIndex().all<T>().size();
+}
+
+void BM_LookupsOfAFrame(benchmark::State& state) {
+  Demo& demo = theDemo();
+  if (!demo.render) {
+    state.SkipWithError("no GL context or no demo scene");
+    return;
+  }
+  auto extra = addSideCameras(*demo.engine);
+  eng::Engine& e = *demo.engine;
+  const bool walk = state.range(0) == 0;
+  for (auto _ : state) {
+    size_t found = lookUp<eng::Camera>(e, walk);
+    for (int cam = 0; cam < 3; ++cam)
+      found += lookUp<eng::MeshRenderer>(e, walk) + lookUp<eng::Light>(e, walk) +
+               lookUp<eng::RenderEnvironment>(e, walk) + lookUp<eng::BlobShadow>(e, walk);
+    benchmark::DoNotOptimize(found);
+  }
+  for (eng::GameObject* go : extra) demo.engine->destroyImmediate(go);
+}
+
 }  // namespace
+
+BENCHMARK(BM_LookupsOfAFrame)->ArgName("index")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_LaneFrameThreeCameras)->ArgName("shrink")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
