@@ -81,6 +81,7 @@ struct BareRack {
   }
 
   int subSteps = 1;
+  float linearDamping = 0, angularDamping = 0;
 
   // What the bare world copies from the engine's: the world's settings (from the game's data),
   // the lane's boxes and the bodies, as play's lane builder made them.
@@ -100,9 +101,18 @@ struct BareRack {
     std::vector<Body> pins;
     Body ball;
     float ballRadius;
+    // Per tick, as the engine hands Bullet the bodies' drags (the rack's bodies keep the default).
+    float linearDamping, angularDamping;
   };
 
-  explicit BareRack(const Settings& engine) : subSteps(engine.subSteps) {
+  btRigidBody* addBody(btCollisionShape* s, const Body& b, btVector3 pos) {
+    btRigidBody* rb = addBody(s, b.mass, pos, b.friction, b.restitution);
+    rb->setDamping(linearDamping, angularDamping);
+    return rb;
+  }
+
+  explicit BareRack(const Settings& engine)
+      : subSteps(engine.subSteps), linearDamping(engine.linearDamping), angularDamping(engine.angularDamping) {
     world.setGravity({engine.gravity.x, engine.gravity.y, engine.gravity.z});
     for (auto& b : engine.boxes)
       addBox({b.centre.x, b.centre.y, b.centre.z}, {b.size.x, b.size.y, b.size.z}, b.friction, b.restitution);
@@ -113,11 +123,11 @@ struct BareRack {
       hull->optimizeConvexHull();
       hull->setMargin(eng::PhysicsWorld::kConvexMargin);
       hull->initializePolyhedralFeatures();
-      addBody(hull, pin.mass, {pin.centre.x, pin.centre.y, pin.centre.z}, pin.friction, pin.restitution);
+      addBody(hull, pin, {pin.centre.x, pin.centre.y, pin.centre.z});
     }
     const float r = engine.ballRadius;
     const Body& b = engine.ball;
-    btRigidBody* ball = addBody(new btSphereShape(r), b.mass, {kAimX, r, 0}, b.friction, b.restitution);
+    btRigidBody* ball = addBody(new btSphereShape(r), b, {kAimX, r, 0});
     ball->setCcdMotionThreshold(r * 0.5f);
     ball->setCcdSweptSphereRadius(r * 0.9f);
     ball->setLinearVelocity({0, 0, lane::kThrowSpeed});
@@ -131,7 +141,7 @@ struct BareRack {
 const BareRack::Settings& engineSettings() {
   static const BareRack::Settings s = [] {
     EngineRack r;
-    BareRack::Settings out{r.physics->gravity(), r.physics->subSteps(), {}, {}, {}, {}, 0};
+    BareRack::Settings out{r.physics->gravity(), r.physics->subSteps(), {}, {}, {}, {}, 0, 0, 0};
     for (auto& part : r.rack.lane->children())
       if (auto* c = part->getComponent<eng::BoxCollider>())
         out.boxes.push_back({part->transform().position(), c->size(), c->friction(), c->bounciness()});
@@ -140,6 +150,16 @@ const BareRack::Settings& engineSettings() {
       auto* c = o->getComponent<eng::Collider>();
       return BareRack::Body{rb->worldCenterOfMass(), rb->mass(), c->friction(), c->bounciness()};
     };
+    // The engine's Bullet body of the head pin: the dynamic one on its centre of mass.
+    auto& bt = r.physics->bulletWorld();
+    const eng::vec3 headPin = r.rack.pins[0]->getComponent<eng::Rigidbody>()->worldCenterOfMass();
+    for (int i = 0; i < bt.getNumCollisionObjects(); ++i)
+      if (auto* b = btRigidBody::upcast(bt.getCollisionObjectArray()[i]); b && b->getInvMass() > 0) {
+        const btVector3 at = b->getCenterOfMassPosition();
+        if (glm::length(eng::vec3(at.x(), at.y(), at.z()) - headPin) > 1e-4f) continue;
+        out.linearDamping = b->getLinearDamping();
+        out.angularDamping = b->getAngularDamping();
+      }
     const eng::vec3 com = r.rack.pins[0]->getComponent<eng::Rigidbody>()->centerOfMass();
     for (auto& p : r.rack.pins[0]->getComponent<eng::MeshCollider>()->points()) out.pinHull.push_back(p - com);
     for (auto* p : r.rack.pins) out.pins.push_back(body(p));
