@@ -4,6 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/platform/app_services.h"
 #include "engine/platform/data_dir.h"
+#include "core/game_manager.h"
 #include "engine/scene/engine.h"
 #include "engine/base/log.h"
 
@@ -24,6 +25,9 @@ const char* kUsage =
     "  --size WxH             window size in pixels (default 720x1280)\n"
     "  --scene NAME           start in this scene instead of the game's first one\n"
     "  --gles                 draw with OpenGL ES 3.0, the phone's graphics API, instead of desktop GL\n"
+    "  --dev-multi computer|loopback\n"
+    "                         (developers) an online match in GameScene, without matchmaking: against\n"
+    "                         the computer, or with the opponent reported ready at once\n"
     "  --help                 this text\n";
 
 struct Options {
@@ -33,6 +37,7 @@ struct Options {
   std::string screenshot;
   int width = 720, height = 1280;
   std::string scene;
+  std::string devMulti;
   bool gles = false;
 };
 
@@ -89,6 +94,14 @@ int parse(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "bowling: --size needs WxH, for example 720x1280, not '%s'\n", v);
         return 2;
       }
+    } else if (a == "--dev-multi") {
+      const char* v = value("--dev-multi");
+      if (!v) return 2;
+      if (std::string_view(v) != "computer" && std::string_view(v) != "loopback") {
+        std::fprintf(stderr, "bowling: --dev-multi takes computer or loopback, not '%s'\n", v);
+        return 2;
+      }
+      o.devMulti = v;
     } else if (a == "--scene") {
       const char* v = value("--scene");
       if (!v) return 2;
@@ -182,6 +195,16 @@ int main(int argc, char** argv) {
                                                              (*app)["firstScene"].is_string())
     first = (*app)["firstScene"].get<std::string>();
   if (!opt.scene.empty()) first = opt.scene;
+  if (!opt.devMulti.empty()) {
+    // What matchmaking would leave in the run state before the match scene.
+    bowl::GameManager& gm = bowl::GameManager::Instance();
+    gm.setGameMode(bowl::GameModeType::MULTI);
+    gm.setStartPlayer(bowl::Def::PLAYER_1);
+    gm.setMultiBGInfo(0);
+    if (opt.devMulti == "computer") gm.setIsComputer(true);
+    else gm.setIsReadyForStart(true);
+    first = bowl::Def::SCENE_GAME;
+  }
   if (!engine.loadSceneNow(first)) {
     eng::logError("the first scene '{}' could not be loaded", first);
     return 1;

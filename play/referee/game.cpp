@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <string>
+#include <type_traits>
 
 namespace bowl {
 
@@ -99,7 +100,28 @@ void Game::onDisable() {
   if (GameManager* gm = Persistent<GameManager>::get()) gm->enemyBallChange.unsubscribe(_enemyBallSub);
 }
 
+// A piece the scene does not link is looked for by type, as the HUD is, so a scene whose pieces
+// come in later (or a test that puts its own in the named places) still plays.
+void Game::findMissingLinks() {
+  eng::Engine& e = engine();
+  auto find = [&](auto& link, const char* what) {
+    using T = std::remove_pointer_t<decltype(link.get())>;
+    if (link) return;
+    link = e.findObjectOfType<T>(true);
+    if (link) eng::logInfo("referee: {} found in the scene by type", what);
+  };
+  find(_ball, "ball");
+  find(_computer, "computer opponent");
+  find(_mapTools, "lane builder");
+  find(_camMove, "intro camera");
+  find(_subCameraController, "side camera");
+  find(_multiTimer, "turn timer");
+  if (_pinControls.empty())
+    for (PinGroup* group : e.findObjectsOfType<PinGroup>(true)) _pinControls.emplace_back(group);
+}
+
 void Game::start() {
+  findMissingLinks();
   GameManager& gm = GameManager::Instance();
   PlayerInfo& player = PlayerInfo::Instance();
   const GameModeType m = gm.gameMode();
@@ -153,7 +175,7 @@ void Game::buildLane() {
   GameManager& gm = GameManager::Instance();
   LaneBuilder* lane = _mapTools.get();
   if (!lane) {
-    eng::logError("referee: the scene links no lane builder; the lane stays as it is");
+    eng::logWarning("referee: the scene has no lane builder; the lane stays as it is");
     return;
   }
   switch (gm.gameMode()) {

@@ -123,6 +123,7 @@ class Game : public eng::Component {
  private:
   std::vector<Score>& currentList() { return _currentPlayer == Def::PLAYER_1 ? _myScore : _enemyScore; }
   IngameHud* hud();
+  void findMissingLinks();
   void buildLane();
   void clearMatch();
   void AIStart();

@@ -226,7 +226,7 @@ struct Rig {
   FakePins* pins = nullptr;
   FakeMatchFile* file = nullptr;
 
-  explicit Rig(GameModeType mode, const SetUp& setUp = {}, int stageFrames = 0) {
+  explicit Rig(GameModeType mode, const SetUp& setUp = {}, int stageFrames = 0, const char* scene = "RefereeRig") {
     g_trace.clear();
     FakeLane::frames = stageFrames;
     eng::Engine& e = h.engine();
@@ -240,10 +240,22 @@ struct Rig {
     p.setLevel(2);
     p.isFirstIngame();  // the first match's tutorial is its own test
     if (setUp) setUp(gm, p, *file);
-    EXPECT_TRUE(e.loadSceneNow("RefereeRig"));
+    EXPECT_TRUE(e.loadSceneNow(scene));
+    if (std::string_view(scene) != "RefereeRig") placeFakes(e);
     ball = e.findObjectOfType<FakeBall>();
     pins = e.findObjectOfType<FakePins>();
     h.step();
+  }
+
+  // The game's scenes carry the places; what plays in them comes in later, so fakes stand in.
+  static void placeFakes(eng::Engine& e) {
+    e.find("Ball")->addComponent<FakeBall>();
+    e.find("Pins")->addComponent<FakePins>();
+    e.find("MapTools")->addComponent<FakeLane>();
+    e.find("IntroCamera")->addComponent<FakeIntroCamera>();
+    e.find("Computer")->addComponent<FakeComputer>();
+    e.createObject("IngameUI", e.find("UIScreen"))->addComponent<FakeHud>();
+    e.createObject("Publisher")->addComponent<FakeSdk>();
   }
 
   bool ended() const {
@@ -549,6 +561,38 @@ TEST(Referee, EventsReachTheRefereeOnlyWhileItsSceneIsLoaded) {
   bowl::InputManager::Instance().keyEvent.raise(4);
   rig.h.step();
   EXPECT_TRUE(g_trace.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own scenes, with fakes in their named places: a two-player match and a bonus stage.
+TEST(GameScenes, AnOfflineMatchPlaysInTheGameScene) {
+  Rig rig(GameModeType::OFFLINE, {}, 0, "GameScene");
+  eng::Engine& e = rig.h.engine();
+  eng::GameObject* floor = e.find("Floor");
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(floor->transform().localScale(), eng::vec3(5.4f, 1, 117));
+  EXPECT_EQ(floor->layer(), e.layers().nameToLayer("Ground"));
+  EXPECT_NE(e.find("FinishLine"), nullptr);
+  ASSERT_NE(e.activeScene().findRoot("GutterBlocker"), nullptr);
+  EXPECT_FALSE(e.activeScene().findRoot("GutterBlocker")->activeSelf());
+  EXPECT_GE(e.find("IntroCamera")->childCount(), 3u);
+  rig.play({});
+  EXPECT_EQ(count("throw"), 20);
+  EXPECT_EQ(rig.h.log().count("referee: player"), 20) << "one log line a ball";
+  EXPECT_EQ(filtered({"popup", "interstitial"}), (S{"interstitial", "popup GameOverPopup 0"}));
+}
+
+TEST(GameScenes, ABonusStagePlaysInTheBonusScene) {
+  Rig rig(GameModeType::STAGE, [](GameManager& gm, PlayerInfo&, FakeMatchFile&) { gm.setIsBonusStage(true); }, 3,
+          "BonusScene");
+  EXPECT_EQ(rig.h.engine().find("Floor")->transform().localScale(), eng::vec3(13.4f, 1, 117));
+  rig.play({4, 6, 5});
+  EXPECT_EQ(filtered({"throw", "pins.reset", "popup"}),
+            (S{"throw 1/0/0", "throw 1/1/0", "pins.reset", "throw 1/2/0", "popup GameOverPopup 0"}));
+  EXPECT_EQ(rig.h.log().count("referee: player"), 3);
 }
 
 }  // namespace
