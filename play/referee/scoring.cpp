@@ -1,34 +1,51 @@
-// The scoring side of the referee: how many pins a ball counts and the match totals. For now a
-// total is the pins counted plus the bonus-pin points, and a ball gets no name; strike and spare
-// bonuses and the names of results come with the scoring rules.
+// The scoring side of the referee: the rules are play/scoring's; the referee hands them the
+// current side's balls and counters and passes player 1's strikes and spares on to the lasting
+// statistics of the progress store.
 #include "play/referee/game.h"
 
 #include "core/game_manager.h"
+#include "core/player_info.h"
+#include "play/scoring/scoring.h"
 
 namespace bowl {
 
-// `pinsDown`: pins down since the last re-rack, earlier balls' included. What an earlier ball of
-// the same rack took is not this ball's; after a strike or a spare the rack was new.
+// `pinsDown`: pins down since the last re-rack, earlier balls' included.
 int32_t Game::ballPinCount(int32_t pinsDown) const {
   const std::vector<Score>& list = _currentPlayer == Def::PLAYER_1 ? _myScore : _enemyScore;
-  const size_t n = list.size();
-  if (_currentRound == 0 || n == 0) return pinsDown;
-  const int32_t previous = list[n - 1].pinCount();
-  if (previous == 10) return pinsDown;
-  if (_currentRound == 2 && n >= 2 && list[n - 2].pinCount() + previous == 10) return pinsDown;
-  return pinsDown - previous;
+  return scoring::ballPinCount(list, _currentRound, pinsDown);
 }
 
 void Game::checkPinState() {
   GameManager& gm = GameManager::Instance();
-  if (gm.gameMode() == GameModeType::STAGE && gm.isBonusStage()) return;
+  const GameModeType m = gm.gameMode();
+  if (m == GameModeType::STAGE && gm.isBonusStage()) return;
+
+  const bool mine = _currentPlayer == Def::PLAYER_1;
+  scoring::SideTally tally = mine ? scoring::SideTally{_myStrikeChains, _myStrikeCount, _mySpareChains}
+                                  : scoring::SideTally{_enemyStrikeChains, _enemyStrikeCount, _enemySpareChains};
+  const scoring::BallFacts facts{_pinBitmask, _ball && _ball->isGutter(), _lastSplitState, _defaultMaxFrame,
+                                 _currentMaxFrame};
+  const scoring::BallResult result = scoring::classifyBall(currentList(), facts, tally);
+  (mine ? _myStrikeChains : _enemyStrikeChains) = tally.strikeChains;
+  (mine ? _myStrikeCount : _enemyStrikeCount) = tally.strikeCount;
+  (mine ? _mySpareChains : _enemySpareChains) = tally.spareChains;
+  _lastSplitState = result.name;
+
+  // The store takes new totals; each setter saves at once.
+  if (!mine) return;
+  PlayerInfo& player = PlayerInfo::Instance();
+  if (m == GameModeType::STAGE) {
+    if (result.strike) player.setStageStrikeCount(player.stageStrikeCount() + 1);
+    if (result.spare) player.setStageSpareCount(player.stageSpareCount() + 1);
+  } else if (m == GameModeType::MULTI) {
+    if (result.strike) player.setMultiStrikeCount(player.multiStrikeCount() + 1);
+    if (result.spare) player.setMultiSpareCount(player.multiSpareCount() + 1);
+  }
 }
 
 int32_t Game::getTotalScore(int32_t player) const {
-  const bool mine = player == Def::PLAYER_1;
-  int32_t total = mine ? _myBonusScore : _enemyBonusScore;
-  for (const Score& s : mine ? _myScore : _enemyScore) total += s.pinCount();
-  return total;
+  return player == Def::PLAYER_1 ? scoring::totalScore(_myScore, _myBonusScore)
+                                 : scoring::totalScore(_enemyScore, _enemyBonusScore);
 }
 
 int32_t Game::getStrikeCount(int32_t player) const {
@@ -36,18 +53,10 @@ int32_t Game::getStrikeCount(int32_t player) const {
 }
 
 bool Game::isPerfectGame(int32_t player) const {
-  const int32_t length = _defaultMaxFrame + 2 + 3 * (_currentMaxFrame - _defaultMaxFrame);
-  return (player == Def::PLAYER_1 ? _myStrikeChains : _enemyStrikeChains) == length;
+  return (player == Def::PLAYER_1 ? _myStrikeChains : _enemyStrikeChains) ==
+         scoring::perfectGameLength(_defaultMaxFrame, _currentMaxFrame);
 }
 
-// A ball of a bonus lane counts every pin down since the field was last re-racked, so only the
-// last ball counts, plus a hundred for every field cleared before it.
-int32_t Game::getBonusTotalPin() const {
-  if (_myScore.empty()) return 0;
-  int32_t total = _myScore.back().pinCount();
-  for (size_t i = 0; i + 1 < _myScore.size(); ++i)
-    if (_myScore[i].pinCount() >= 100) total += 100;
-  return total;
-}
+int32_t Game::getBonusTotalPin() const { return scoring::bonusTotalPin(_myScore); }
 
 }  // namespace bowl
