@@ -24,6 +24,11 @@ inline constexpr float kKickbackHeight = inches(20);
 inline constexpr float kFloorStartZ = -10;
 inline constexpr float kFloorLength = 117;
 inline constexpr float kPitZ = kFloorStartZ + kFloorLength;
+// The "Ground" floor's local scale is (width, 1, kFloorLength), its width by the kind of lane:
+// the plain lane, the same widened to meet both gutter blockers, and a bonus lane's wide field.
+inline constexpr float kGroundWidth = 5.4f;
+inline constexpr float kGroundWidthBlocked = 8.0f;
+inline constexpr float kGroundWidthBonus = 13.4f;
 
 inline constexpr float kHeadPinZ = 100;
 inline constexpr float kPinSpacing = inches(12);                        // centre to centre

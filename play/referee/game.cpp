@@ -141,9 +141,14 @@ void Game::start() {
   bool resumed = false;
   UnfinishedMatchFile& file = UnfinishedMatchFile::Instance();
   if (std::string_view path = tempPath(m); !path.empty() && file.exists(path)) {
+    const int32_t level = player.level();
+    const bool bonusStage = gm.isBonusStage();
     resumed = loadTemp(path);
     if (!resumed) {
       eng::logError("referee: the unfinished match in '{}' was refused; a new match starts", path);
+      // The file may have been read in part: the new match is of the stage the menus chose.
+      player.setLevel(level);
+      gm.setIsBonusStage(bonusStage);
       clearMatch();
     }
   }

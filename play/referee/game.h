@@ -69,8 +69,10 @@ class Game : public eng::Component {
 
   // ---- the match
   void setPlayableBall();
-  // The ball was thrown (by the player, a computer route or a replay): from now on its end may
-  // be reported, once.
+  // The ball calls this at the moment it is thrown by the player, beside hideItemBox,
+  // stopAlertTimer and setLookSubcam(true); the computer's route, startBall and replay call it
+  // themselves. Only a thrown ball's end is taken (onFinishLine), and only once: skipRound closes
+  // it again, so a late trigger exit or watchdog report after the turn moved on judges nothing.
   void ballThrown();
   void onFinishLine();
   void skipRound();

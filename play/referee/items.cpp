@@ -2,18 +2,11 @@
 #include "play/referee/game.h"
 
 #include "core/game_manager.h"
+#include "play/lane/lane.h"
 
 #include <bit>
 
 namespace bowl {
-
-namespace {
-// The lane floor's width without and with the gutter blockers, and on a bonus lane.
-constexpr float kFloorWidth = 5.4f;
-constexpr float kFloorWidthBlocked = 8.0f;
-constexpr float kFloorWidthBonus = 13.4f;
-constexpr float kFloorLength = 117.0f;
-}  // namespace
 
 void Game::item_SizeUp(bool enable) {
   if (_ball) _ball->setScale(enable ? Def::BALL_SIZE_BIG : Def::BALL_SIZE_DEFAULT);
@@ -22,8 +15,10 @@ void Game::item_SizeUp(bool enable) {
 void Game::item_gutterBlocker(bool enable) {
   if (_gutterBlocker) _gutterBlocker->setActive(enable);
   if (_ground) {
-    const float width = isBonusLane() ? kFloorWidthBonus : enable ? kFloorWidthBlocked : kFloorWidth;
-    _ground->transform().setLocalScale({width, 1.0f, kFloorLength});
+    const float width = isBonusLane() ? lane::kGroundWidthBonus
+                        : enable      ? lane::kGroundWidthBlocked
+                                      : lane::kGroundWidth;
+    _ground->transform().setLocalScale({width, 1.0f, lane::kFloorLength});
   }
 }
 

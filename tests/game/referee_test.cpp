@@ -9,6 +9,7 @@
 #include "engine/platform/random.h"
 #include "play/ingame_hud.h"
 #include "play/input_manager.h"
+#include "play/lane/lane.h"
 #include "play/referee/game.h"
 #include "play/referee/match_services.h"
 #include "tests/support/harness.h"
@@ -162,7 +163,8 @@ struct FakeHud : bowl::IngameHud {
   void setStageAlert(bool on) override { note("hud.stageAlert " + str(on)); }
   void showCamSkipButton() override {}
   void hideCamSkipButton() override {}
-  void showTutorial() override { note("hud.tutorial"); }
+  // As the real one, the HUD takes the tutorial that was due.
+  void showTutorial() override { note("hud.tutorial"), game().setIsTutorial(false); }
   void setTutorialStep(bowl::TUTORIAL_STEP) override {}
   void controlDisableAlert() override {}
   bool isTutorialShowing() const override { return false; }
@@ -186,11 +188,14 @@ struct FakePopup : bowl::UIScreen {
 struct FakeMatchFile : bowl::UnfinishedMatchFile {
   explicit FakeMatchFile(eng::Engine& e) : UnfinishedMatchFile(e) {}
   bool has = false, refuse = false;
+  int32_t level = 0;  // the stored stage and bonus flag, read first as the real file does; 0: none
+  bool bonusStage = false;
   Game::Counters counters{};
   std::vector<bowl::Score> mine;
   bool exists(std::string_view path) override { return has && path == Def::TEMP_DATA_STAGE; }
   bool loadTemp(Game& g, std::string_view) override {
     note("file.load");
+    if (level) PlayerInfo::Instance().setLevel(level), GameManager::Instance().setIsBonusStage(bonusStage);
     g.restore(counters, mine, {});  // even a refused file may have been half read
     return !refuse;
   }
@@ -226,7 +231,8 @@ struct Rig {
   FakePins* pins = nullptr;
   FakeMatchFile* file = nullptr;
 
-  explicit Rig(GameModeType mode, const SetUp& setUp = {}, int stageFrames = 0, const char* scene = "RefereeRig") {
+  explicit Rig(GameModeType mode, const SetUp& setUp = {}, int stageFrames = 0, const char* scene = "RefereeRig",
+               bool firstMatch = false) {
     g_trace.clear();
     FakeLane::frames = stageFrames;
     eng::Engine& e = h.engine();
@@ -238,7 +244,7 @@ struct Rig {
     gm.setGameMode(mode);
     PlayerInfo& p = PlayerInfo::Instance();
     p.setLevel(2);
-    p.isFirstIngame();  // the first match's tutorial is its own test
+    if (!firstMatch) p.isFirstIngame();  // the first match's tutorial is its own test
     if (setUp) setUp(gm, p, *file);
     EXPECT_TRUE(e.loadSceneNow(scene));
     if (std::string_view(scene) != "RefereeRig") placeFakes(e);
@@ -399,6 +405,7 @@ const MatchCase kMatches[] = {
      [](GameManager& gm, PlayerInfo&, FakeMatchFile& f) {
        gm.setStageScore1(0);
        f.has = true, f.refuse = true;
+       f.level = 9, f.bonusStage = true;  // read before the file was refused
        f.counters = {1, 3, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
        f.mine.resize(6);
      },
@@ -532,6 +539,89 @@ TEST(Referee, TheTurnClockEndingAnUnthrownBallCountsNoPinDown) {
   EXPECT_EQ(game().pinBitmask(), Game::FULL_RACK);
 }
 
+// When the tutorial opens: the first match of the installation, or any match of stage 1 (resumed
+// too); never on the opponent's ball, which uses the first match up all the same.
+struct TutorialCase {
+  const char* name;
+  GameModeType mode;
+  int level;
+  bool firstMatch;
+  bool resumed;
+  S firstCalls;  // the first three tutorials and throws
+};
+void PrintTo(const TutorialCase& c, std::ostream* os) { *os << c.name; }
+
+class Tutorial : public testing::TestWithParam<TutorialCase> {};
+
+TEST_P(Tutorial, OpensBeforeTheFirstBallItIsDueFor) {
+  const TutorialCase& c = GetParam();
+  Rig rig(
+      c.mode,
+      [&](GameManager& gm, PlayerInfo& p, FakeMatchFile& f) {
+        p.setLevel(c.level);
+        gm.setStartPlayer(Def::PLAYER_MULTI), gm.setIsComputer(true);
+        f.has = c.resumed;
+        f.counters = {1, 2, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+      },
+      0, "RefereeRig", c.firstMatch);
+  if (c.mode == GameModeType::MULTI) game().startCamMove();
+  rig.play({});
+  S calls = filtered({"hud.tutorial", "throw"});
+  calls.resize(std::min<size_t>(calls.size(), 3));
+  EXPECT_EQ(calls, c.firstCalls);
+  EXPECT_FALSE(PlayerInfo::Instance().isFirstIngame()) << "the first match is over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Referee, Tutorial,
+    testing::Values(
+        TutorialCase{"FirstMatch", GameModeType::STAGE, 2, true, false, {"hud.tutorial", "throw 1/0/0", "throw 1/0/1"}},
+        TutorialCase{"StageOne", GameModeType::STAGE, 1, false, false, {"hud.tutorial", "throw 1/0/0", "throw 1/0/1"}},
+        TutorialCase{"StageOneResumed", GameModeType::STAGE, 1, false, true, {"hud.tutorial", "throw 1/2/0", "throw 1/2/1"}},
+        TutorialCase{"LevelOneOfATwoPlayerMatch", GameModeType::OFFLINE, 1, false, false,
+                     {"throw 1/0/0", "throw 1/0/1", "throw 2/0/0"}},
+        TutorialCase{"FirstMatchOpenedByTheComputer", GameModeType::MULTI, 2, true, false,
+                     {"throw 4/0/0", "throw 4/0/1", "throw 1/0/0"}}),
+    [](const testing::TestParamInfo<TutorialCase>& i) { return std::string(i.param.name); });
+
+// The control help of the pause popup asks for the tutorial while a ball rolls: it waits for the
+// next ball that stands ready.
+TEST(Referee, ATutorialAskedForWhileTheBallRollsComesWithTheNextBall) {
+  Rig rig(GameModeType::STAGE, stage);
+  throwNext(rig);
+  game().showTutorial();
+  EXPECT_EQ(count("hud.tutorial"), 0);
+  EXPECT_TRUE(game().isTutorial());
+  game().onFinishLine();
+  ASSERT_TRUE(rig.h.stepUntil([&] { return rig.ball->status == BallStatus::STAND_BY; }, 10));
+  EXPECT_EQ(count("hud.tutorial"), 1);
+  EXPECT_FALSE(game().isTutorial());
+}
+
+// The ball list picks the second player's ball during a match; the ball takes it only while that
+// player's ball stands ready.
+TEST(Referee, TheOpponentsBallChangesOnlyWhileItStandsReady) {
+  Rig rig(GameModeType::OFFLINE);
+  GameManager& gm = GameManager::Instance();
+  auto change = [&](int i) {
+    g_trace.clear();
+    gm.setEnemyBallType(i);
+    return filtered({"ball.model"});
+  };
+  ASSERT_TRUE(rig.h.stepUntil([&] { return rig.ball->status == BallStatus::STAND_BY; }, 10));
+  EXPECT_EQ(change(3), S{}) << "player 1's ball";
+  rig.pins->downs = {10};
+  game().ballThrown();
+  rig.ball->thrown();
+  game().onFinishLine();
+  ASSERT_TRUE(rig.h.stepUntil(
+      [&] { return game().currentPlayer() == Def::PLAYER_2 && rig.ball->status == BallStatus::STAND_BY; }, 10));
+  EXPECT_EQ(change(4), S{"ball.model 4"});
+  game().ballThrown();
+  rig.ball->thrown();
+  EXPECT_EQ(change(5), S{}) << "player 2's ball rolling";
+}
+
 TEST(Referee, OutOfRangeOpponentSettingsFallBackAndAreLogged) {
   Rig rig(GameModeType::MULTI, [](GameManager& gm, PlayerInfo&, FakeMatchFile&) {
     gm.setStartPlayer(3);
@@ -568,16 +658,26 @@ TEST(Referee, EventsReachTheRefereeOnlyWhileItsSceneIsLoaded) {
 namespace {
 
 // The game's own scenes, with fakes in their named places: a two-player match and a bonus stage.
+namespace lane = bowl::lane;
+
 TEST(GameScenes, AnOfflineMatchPlaysInTheGameScene) {
   Rig rig(GameModeType::OFFLINE, {}, 0, "GameScene");
   eng::Engine& e = rig.h.engine();
   eng::GameObject* floor = e.find("Floor");
   ASSERT_NE(floor, nullptr);
-  EXPECT_EQ(floor->transform().localScale(), eng::vec3(5.4f, 1, 117));
+  EXPECT_EQ(floor->transform().localScale(), eng::vec3(lane::kGroundWidth, 1, lane::kFloorLength));
+  EXPECT_FLOAT_EQ(floor->transform().localPosition().z, lane::kFloorStartZ + lane::kFloorLength / 2);
   EXPECT_EQ(floor->layer(), e.layers().nameToLayer("Ground"));
   EXPECT_NE(e.find("FinishLine"), nullptr);
-  ASSERT_NE(e.activeScene().findRoot("GutterBlocker"), nullptr);
-  EXPECT_FALSE(e.activeScene().findRoot("GutterBlocker")->activeSelf());
+  eng::GameObject* blocker = e.activeScene().findRoot("GutterBlocker");
+  ASSERT_NE(blocker, nullptr);
+  EXPECT_FALSE(blocker->activeSelf());
+  // The blockers come with a floor widened to meet them, and go with it.
+  game().item_gutterBlocker(true);
+  EXPECT_TRUE(blocker->activeSelf());
+  EXPECT_EQ(floor->transform().localScale(), eng::vec3(lane::kGroundWidthBlocked, 1, lane::kFloorLength));
+  game().item_gutterBlocker(false);
+  EXPECT_EQ(floor->transform().localScale(), eng::vec3(lane::kGroundWidth, 1, lane::kFloorLength));
   EXPECT_GE(e.find("IntroCamera")->childCount(), 3u);
   rig.play({});
   EXPECT_EQ(count("throw"), 20);
@@ -588,7 +688,13 @@ TEST(GameScenes, AnOfflineMatchPlaysInTheGameScene) {
 TEST(GameScenes, ABonusStagePlaysInTheBonusScene) {
   Rig rig(GameModeType::STAGE, [](GameManager& gm, PlayerInfo&, FakeMatchFile&) { gm.setIsBonusStage(true); }, 3,
           "BonusScene");
-  EXPECT_EQ(rig.h.engine().find("Floor")->transform().localScale(), eng::vec3(13.4f, 1, 117));
+  eng::GameObject* floor = rig.h.engine().find("Floor");
+  const eng::vec3 wide(lane::kGroundWidthBonus, 1, lane::kFloorLength);
+  EXPECT_EQ(floor->transform().localScale(), wide);
+  EXPECT_FLOAT_EQ(floor->transform().localPosition().z, lane::kFloorStartZ + lane::kFloorLength / 2);
+  game().item_gutterBlocker(true);
+  EXPECT_EQ(floor->transform().localScale(), wide) << "a bonus field keeps its width";
+  game().item_gutterBlocker(false);
   rig.play({4, 6, 5});
   EXPECT_EQ(filtered({"throw", "pins.reset", "popup"}),
             (S{"throw 1/0/0", "throw 1/1/0", "pins.reset", "throw 1/2/0", "popup GameOverPopup 0"}));
