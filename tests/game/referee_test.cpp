@@ -12,13 +12,18 @@
 #include "play/lane/lane.h"
 #include "play/referee/game.h"
 #include "play/referee/match_services.h"
+#include "play/scoring/scoring.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <iostream>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,7 @@ using bowl::PlayerInfo;
 namespace {
 
 std::vector<std::string> g_trace;
+std::vector<Def::SPLIT_TYPE> g_names;  // the result notices' names, in order
 void note(std::string s) { g_trace.push_back(std::move(s)); }
 std::string str(int v) { return std::to_string(v); }
 Game& game() { return *Game::Instance(); }
@@ -41,6 +47,8 @@ Game& game() { return *Game::Instance(); }
 struct FakeBall : bowl::MatchBall {
   BallStatus status = BallStatus::STOP;
   bool rolling = false;
+  std::deque<bool> gutters;  // scripted per ball thrown; none: no gutter ball
+  bool gutter = false;
   BallStatus ballStatus() const override { return status; }
   void setBallStatus(BallStatus s) override { status = s; }
   // The round shows whether the referee ended the turn early (2 after a first-ball strike).
@@ -51,22 +59,30 @@ struct FakeBall : bowl::MatchBall {
   void startBall() override { thrown(); }
   void ballChanged(int32_t i) override { note("ball.model " + str(i)); }
   float size() const override { return 1; }
-  bool isGutter() const override { return false; }
+  bool isGutter() const override { return gutter; }
   void changedSound(bool on) override { note("ball.sound " + str(on)); }
   void setScale(float) override {}
   void setTwinBall(bool) override {}
   void setGhostBall(bool) override {}
   void thrown() {
     status = BallStatus::MOVE, rolling = true;
+    gutter = !gutters.empty() && gutters.front();
+    if (!gutters.empty()) gutters.pop_front();
     note("throw " + str(game().currentPlayer()) + "/" + str(game().currentFrame()) + "/" + str(game().currentRound()));
   }
 };
 
-// Knocks down the next scripted number of pins at each judgement.
+// Knocks down the next scripted number of pins at each judgement, the lowest numbers first, or
+// leaves the next scripted leave standing.
 struct FakePins : bowl::PinGroup {
   int32_t standing = Game::FULL_RACK;
   std::deque<int> downs;
+  std::deque<int32_t> leaves;
   int32_t organizationPin(int32_t& clearCount) override {
+    if (!leaves.empty()) {
+      standing &= leaves.front();
+      leaves.pop_front();
+    }
     int d = downs.empty() ? 0 : downs.front();
     if (!downs.empty()) downs.pop_front();
     for (; d > 0 && standing; --d) standing &= standing - 1;
@@ -144,7 +160,8 @@ struct FakeHud : bowl::IngameHud {
   void addFrameBox() override { note("hud.addFrameBox"); }
   void setVisibleFrame(int32_t) override {}
   void resetForNextRound() override {}
-  void setPinStateNotice(Def::SPLIT_TYPE, const bowl::Score&, const bowl::Score& s, int32_t mask, int32_t) override {
+  void setPinStateNotice(Def::SPLIT_TYPE name, const bowl::Score&, const bowl::Score& s, int32_t mask, int32_t) override {
+    g_names.push_back(name);
     note("hud.pinState " + str(s.pinCount()) + " " + str(mask));
     startRoutine(later(1, &Game::setNextRound));
   }
@@ -234,6 +251,7 @@ struct Rig {
   explicit Rig(GameModeType mode, const SetUp& setUp = {}, int stageFrames = 0, const char* scene = "RefereeRig",
                bool firstMatch = false) {
     g_trace.clear();
+    g_names.clear();
     FakeLane::frames = stageFrames;
     eng::Engine& e = h.engine();
     auto f = std::make_unique<FakeMatchFile>(e);
@@ -699,6 +717,154 @@ TEST(GameScenes, ABonusStagePlaysInTheBonusScene) {
   EXPECT_EQ(filtered({"throw", "pins.reset", "popup"}),
             (S{"throw 1/0/0", "throw 1/1/0", "pins.reset", "throw 1/2/0", "popup GameOverPopup 0"}));
   EXPECT_EQ(rig.h.log().count("referee: player"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The referee names each ball, counts each side's strikes and spares, and gives player 1's to the
+// progress store as new totals: the stage's in a stage, the online ones in an online match,
+// none in a two-player game.
+struct StatsCase {
+  const char* name;
+  GameModeType mode;
+  int32_t other;  // the other side's player number, 0 in a one-player mode
+  int32_t stageStrikes, stageSpares, multiStrikes, multiSpares;
+};
+void PrintTo(const StatsCase& c, std::ostream* os) { *os << c.name; }
+
+class Statistics : public testing::TestWithParam<StatsCase> {};
+
+TEST_P(Statistics, PlayerOnesStrikesAndSparesGoToTheModesTotals) {
+  const StatsCase& c = GetParam();
+  Rig rig(c.mode, [](GameManager& gm, PlayerInfo& p, FakeMatchFile&) {
+    gm.setStageScore1(0);
+    gm.setIsComputer(true);
+    p.setStageStrikeCount(7), p.setStageSpareCount(2), p.setMultiStrikeCount(4), p.setMultiSpareCount(3);
+  });
+  if (c.mode == GameModeType::MULTI) game().startCamMove();
+  // Player 1 strikes, then the other side strikes; then a spare each; the rest miss.
+  rig.play(c.other ? std::deque<int>{10, 10, 5, 5, 5, 5} : std::deque<int>{10, 5, 5});
+  ASSERT_TRUE(rig.ended());
+  PlayerInfo& p = PlayerInfo::Instance();
+  EXPECT_EQ(p.stageStrikeCount(), c.stageStrikes);
+  EXPECT_EQ(p.stageSpareCount(), c.stageSpares);
+  EXPECT_EQ(p.multiStrikeCount(), c.multiStrikes);
+  EXPECT_EQ(p.multiSpareCount(), c.multiSpares);
+  EXPECT_EQ(game().getStrikeCount(Def::PLAYER_1), 1);
+  EXPECT_EQ(game().counters().mySpareChains, 1);
+  if (c.other) {
+    EXPECT_EQ(game().getStrikeCount(c.other), 1);
+    EXPECT_EQ(game().counters().enemySpareChains, 1);
+    EXPECT_EQ(game().getTotalScore(c.other), 20 + 10);
+  }
+  EXPECT_EQ(game().getTotalScore(Def::PLAYER_1), 20 + 10);
+  EXPECT_EQ(std::count(g_names.begin(), g_names.end(), Def::SPLIT_TYPE::STRIKE), c.other ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Referee, Statistics,
+                         testing::Values(StatsCase{"Stage", GameModeType::STAGE, 0, 8, 3, 4, 3},
+                                         StatsCase{"Online", GameModeType::MULTI, Def::PLAYER_MULTI, 7, 2, 5, 4},
+                                         StatsCase{"TwoPlayers", GameModeType::OFFLINE, Def::PLAYER_2, 7, 2, 4, 3}),
+                         [](const testing::TestParamInfo<StatsCase>& i) { return std::string(i.param.name); });
+
+int32_t pins(std::initializer_list<int> numbers) {
+  int32_t m = 0;
+  for (int n : numbers) m |= int32_t(1u << ((n - 1) & 31));
+  return m;
+}
+
+std::string nameOf(Def::SPLIT_TYPE t) {
+  for (auto& [name, value] : eng::EnumNames<Def::SPLIT_TYPE>::table())
+    if (value == t) return name;
+  return std::to_string(int(t));
+}
+
+// One side's score sheet: a frame a column, its marks (X strike, / spare, - nothing down, G the
+// gutter) over its running total; then every ball's name.
+std::string scoreSheet(const std::vector<bowl::Score>& balls, const std::vector<bool>& gutters,
+                       const std::vector<Def::SPLIT_TYPE>& names) {
+  std::string marks, totals, named;
+  std::string frameMarks;
+  for (size_t i = 0; i < balls.size(); ++i) {
+    const bowl::Score& b = balls[i];
+    const int32_t previous = i ? balls[i - 1].pinCount() : 0;
+    const bool newRack = b.round() == 0 || previous == 10 ||
+                         (b.round() == 2 && previous != 0 && balls[i - 2].pinCount() + previous == 10);
+    if (b.pinCount() == 10 && newRack) frameMarks += 'X';
+    else if (!newRack && b.pinCount() + previous == 10) frameMarks += '/';
+    else if (b.pinCount() == 0) frameMarks += gutters[i] ? 'G' : '-';
+    else frameMarks += char('0' + b.pinCount());
+    named += (i ? ", " : "") + nameOf(names[i]);
+    if (i + 1 < balls.size() && balls[i + 1].frame() == b.frame()) continue;
+    // The running total: everything, less what the later frames make by themselves.
+    const std::span<const bowl::Score> later(balls.begin() + long(i) + 1, balls.end());
+    const int32_t running = bowl::scoring::totalScore(balls, 0) - bowl::scoring::totalScore(later, 0);
+    char column[32];
+    std::snprintf(column, sizeof column, "|%-5s", frameMarks.c_str());
+    marks += column;
+    std::snprintf(column, sizeof column, "|%5d", running);
+    totals += column;
+    frameMarks.clear();
+  }
+  return marks + "|\n" + totals + "|\n" + named;
+}
+
+// A stage played to its end through the referee, each ball's leave and gutter scripted.
+TEST(Referee, AScriptedStageScoresAndNamesEveryBall) {
+  Rig rig(GameModeType::STAGE, stage);
+  const int32_t full = Game::FULL_RACK;
+  const std::vector<std::pair<int32_t, bool>> script = {
+      {0, false},                                    // X
+      {pins({7, 10}), false}, {0, false},            // the 7-10, converted
+      {pins({4, 6}), false}, {pins({6}), false},     // 4-6 and half of it
+      {full, true}, {full, false},                   // the gutter, then nothing
+      {0, false}, {0, false}, {pins({2, 7}), false}  // X X and the 2-7
+  };
+  std::vector<bool> gutters;
+  for (auto& [leave, gutter] : script) {
+    rig.pins->leaves.push_back(leave);
+    rig.ball->gutters.push_back(gutter);
+    gutters.push_back(gutter);
+  }
+  rig.play({});
+  ASSERT_TRUE(rig.ended());
+  const std::string sheet = scoreSheet(game().myScore(), gutters, g_names);
+  std::cout << sheet << "\n";
+  EXPECT_EQ(sheet,
+            "|X    |8/   |81   |G-   |XX8  |\n"
+            "|   20|   38|   47|   47|   75|\n"
+            "STRIKE, BEAD_POST, SPLIT_MADE, TOAD_EYE, ERROR, GUTTER, MISS, STRIKE, DOUBLE, BABY_SPLIT");
+  EXPECT_EQ(game().getTotalScore(Def::PLAYER_1), 75);
+  EXPECT_EQ(game().getStrikeCount(Def::PLAYER_1), 3);
+  EXPECT_FALSE(game().isPerfectGame(Def::PLAYER_1));
+  EXPECT_EQ(PlayerInfo::Instance().stageSpareCount(), 1);
+}
+
+// A bonus stage names nothing; the hundred-pin mode names its ball by the standing pins' mask
+// (the field's groups fold onto the rack's bits) but keeps no statistic.
+TEST(Referee, BonusLanesNameByModeAndCountNoStatistic) {
+  {
+    Rig rig(GameModeType::STAGE, [](GameManager& gm, PlayerInfo&, FakeMatchFile&) { gm.setIsBonusStage(true); }, 2);
+    rig.play({10, 0});
+    EXPECT_EQ(game().lastSplitState(), Def::SPLIT_TYPE::ERROR);
+    EXPECT_EQ(game().getStrikeCount(Def::PLAYER_1), 0);
+    EXPECT_EQ(PlayerInfo::Instance().stageStrikeCount(), 0);
+  }
+  {
+    Rig rig(GameModeType::PIN_100);
+    rig.pins->leaves = {pins({7, 10})};
+    rig.play({});
+    EXPECT_EQ(game().lastSplitState(), Def::SPLIT_TYPE::BEAD_POST);
+  }
+  {
+    Rig rig(GameModeType::PIN_100);
+    rig.play({10});
+    EXPECT_EQ(game().lastSplitState(), Def::SPLIT_TYPE::STRIKE);
+    EXPECT_EQ(game().getStrikeCount(Def::PLAYER_1), 1);
+    EXPECT_EQ(PlayerInfo::Instance().stageStrikeCount() + PlayerInfo::Instance().multiStrikeCount(), 0);
+  }
 }
 
 }  // namespace
