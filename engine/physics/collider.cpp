@@ -4,6 +4,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/engine.h"
 #include "engine/base/log.h"
+#include "engine/scene/loader.h"
+#include "engine/scene/resources.h"
 
 #include <LinearMath/btConvexHullComputer.h>
 
@@ -293,6 +295,68 @@ std::unique_ptr<BuiltShape> MeshCollider::build(const vec3& scale, bool needConv
   gContactAddedCallback = addContactCallback;
   out->shape.reset(tri);
   return out;
+}
+
+std::shared_ptr<CollisionMesh> collisionMeshFromJson(const Json& j, const std::string& where) {
+  if (!j.is_object() || j.value("shape", std::string()) != "lathe" || !j.contains("profile") ||
+      !j["profile"].is_array()) {
+    logError("collision mesh '{}': only a lathe of [radius, y] points gives a hull", where);
+    return nullptr;
+  }
+  std::vector<vec2> profile;
+  for (auto& p : j["profile"]) {
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
+        !std::isfinite(p[0].get<float>()) || !std::isfinite(p[1].get<float>())) {
+      logError("collision mesh '{}': profile is a list of [radius, y]", where);
+      return nullptr;
+    }
+    profile.push_back({p[0].get<float>(), p[1].get<float>()});
+  }
+  if (profile.size() < 2 || profile.size() > 4096) {
+    logError("collision mesh '{}': a profile needs 2 to 4096 points", where);
+    return nullptr;
+  }
+  const Json& sj = j.contains("scale") ? j["scale"] : Json(1.0f);
+  const float scale = sj.is_number() && std::isfinite(sj.get<float>()) ? sj.get<float>() : 1.0f;
+  vec3 offset(0);
+  if (j.contains("offset")) {
+    const Json& o = j["offset"];
+    if (!o.is_array() || o.size() != 3 || !o[0].is_number() || !o[1].is_number() || !o[2].is_number()) {
+      logError("collision mesh '{}': offset is [x, y, z]", where);
+      return nullptr;
+    }
+    offset = {o[0].get<float>(), o[1].get<float>(), o[2].get<float>()};
+  }
+  const Json& nj = j.contains("hullSegments") ? j["hullSegments"] : Json(16);
+  const int segments = std::clamp(nj.is_number_integer() ? nj.get<int>() : 16, 3, 256);
+  auto out = std::make_shared<CollisionMesh>();
+  for (vec2 p : profile) {
+    p *= scale;
+    if (p.x <= 0) {  // a point on the axis turns into itself
+      out->vertices.push_back(vec3(0, p.y, 0) + offset);
+      continue;
+    }
+    for (int s = 0; s < segments; ++s) {
+      const float a = 2 * kPi * float(s) / float(segments);
+      out->vertices.push_back(vec3(p.x * std::cos(a), p.y, p.x * std::sin(a)) + offset);
+    }
+  }
+  return out;
+}
+
+bool FieldCodec<std::shared_ptr<CollisionMesh>>::read(std::shared_ptr<CollisionMesh>& o, const Json& j,
+                                                      LoadContext& ctx, std::string& e) {
+  if (j.is_null()) return o = nullptr, true;
+  if (!j.is_string()) return e = "expected a mesh path", false;
+  Resources& res = ctx.resources();
+  if (!res.hasLoader<CollisionMesh>())
+    res.registerLoader<CollisionMesh>([](Resources& r, const std::string& p) -> std::shared_ptr<CollisionMesh> {
+      auto doc = r.readJson(p);
+      return doc ? collisionMeshFromJson(*doc, p) : nullptr;
+    });
+  o = res.load<CollisionMesh>(j.get<std::string>());
+  if (!o) return e = "no hull in '" + j.get<std::string>() + "'", false;
+  return true;
 }
 
 ENG_REGISTER(Collider);

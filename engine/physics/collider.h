@@ -9,6 +9,7 @@
 #include "engine/scene/types.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -106,6 +107,12 @@ struct CollisionMesh {
   std::vector<uint32_t> indices;  // three per triangle
 };
 
+// A collision mesh from a mesh file of the render's form. A lathe ({"shape": "lathe",
+// "profile": [[radius, y], ...], "scale", "offset"}) gives its profile turned "hullSegments" times
+// (16 unless set; the drawn mesh may use more) as hull points, no triangles. Any other file is
+// refused: null and a log line.
+std::shared_ptr<CollisionMesh> collisionMeshFromJson(const Json& j, const std::string& where);
+
 // A convex hull of points or of a mesh's vertices (`convex`, the only form a dynamic body can
 // use), or an exact triangle mesh for static and kinematic pieces such as lanes.
 class MeshCollider : public Collider {
@@ -125,6 +132,12 @@ class MeshCollider : public Collider {
   std::vector<vec3> _points;
   std::shared_ptr<CollisionMesh> _mesh;
   bool _convex = false;
+};
+
+// Mesh fields of colliders in scene and template files: a mesh file path, or null.
+class LoadContext;
+template <> struct FieldCodec<std::shared_ptr<CollisionMesh>> {
+  static bool read(std::shared_ptr<CollisionMesh>& o, const Json& j, LoadContext& ctx, std::string& e);
 };
 
 }  // namespace eng

@@ -29,38 +29,16 @@ GameObject* box(Engine& e, GameObject* parent, const char* name, vec3 centre, ve
 
 }  // namespace
 
-std::vector<vec3> pinHullPoints(Resources& res, int segments) {
-  // (radius, height) pairs from the base up.
-  std::vector<vec2> profile;
+std::vector<vec3> pinHullPoints(Resources& res) {
   auto mesh = res.readJson(kPinMesh);
-  const Json* pts = mesh && mesh->is_object() && mesh->contains("profile") ? &(*mesh)["profile"] : nullptr;
-  if (pts && pts->is_array())
-    for (auto& p : *pts) {
-      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
-        profile.clear();
-        break;
-      }
-      profile.push_back({p[0].get<float>(), p[1].get<float>()});
-    }
-  if (profile.size() < 2) {
-    logError("{}: no profile of [radius, height] points; the pin's collider is a plain outline", kPinMesh);
-    profile = {{kPinBaseDiameter / 2, 0},
-               {kPinBellyDiameter / 2, kPinHeight * 0.3f},
-               {kPinBaseDiameter / 2, kPinHeight * 0.65f},
-               {kPinBaseDiameter / 4, kPinHeight}};
-  }
-  std::vector<vec3> out;
-  for (auto& p : profile) {
-    if (p.x <= 0) {
-      out.push_back({0, p.y, 0});
-      continue;
-    }
-    for (int s = 0; s < segments; ++s) {
-      float a = 2 * 3.14159265f * float(s) / float(segments);
-      out.push_back({p.x * std::cos(a), p.y, p.x * std::sin(a)});
-    }
-  }
-  return out;
+  if (auto hull = mesh ? collisionMeshFromJson(*mesh, kPinMesh) : nullptr) return hull->vertices;
+  logError("{}: no pin profile; the pin's collider is a plain outline", kPinMesh);
+  auto outline = collisionMeshFromJson(
+      Json{{"shape", "lathe"},
+           {"profile", {{kPinBaseDiameter / 2, 0}, {kPinBellyDiameter / 2, kPinHeight * 0.3f},
+                        {kPinBaseDiameter / 2, kPinHeight * 0.65f}, {kPinBaseDiameter / 4, kPinHeight}}}},
+      "pin outline");
+  return outline->vertices;
 }
 
 Rack buildRack(Engine& e) {

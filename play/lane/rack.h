@@ -14,10 +14,10 @@ struct Rack {
   std::array<eng::GameObject*, 10> pins{};
 };
 
-// Hull points of a pin with its base at the object's origin: its mesh's profile turned
-// `segments` times. A mesh without a usable profile is logged and a plain outline of the pin's
+// Hull points of a pin with its base at the object's origin: its mesh's profile turned as its
+// collider turns it. A mesh without a usable profile is logged and a plain outline of the pin's
 // sizes stands in.
-std::vector<eng::vec3> pinHullPoints(eng::Resources& res, int segments = 16);
+std::vector<eng::vec3> pinHullPoints(eng::Resources& res);
 
 // Builds the lane and the rack into the engine's active scene; the ball waits kinematic behind
 // the throw line until thrown. Gravity and ticks are the world's, from the game's physics table.

@@ -366,3 +366,24 @@ TEST_F(PhysicsTest, BallRollsAcrossMeshTrianglesWithoutHopping) {
 }
 
 }  // namespace
+
+// A mesh file's lathe turns into hull points for a collider; what gives no hull is refused.
+TEST(CollisionMeshFile, ALatheTurnsIntoHullPointsAndOtherShapesAreRefused) {
+  const eng::Json lathe = {{"shape", "lathe"},
+                           {"profile", {{0, 0}, {1, 0}, {0.5f, 2}, {0, 3}}},
+                           {"scale", 2},
+                           {"offset", {0, 1, 0}},
+                           {"hullSegments", 4}};
+  auto m = eng::collisionMeshFromJson(lathe, "test lathe");
+  ASSERT_TRUE(m);
+  // Axis points once, rings four times each.
+  ASSERT_EQ(m->vertices.size(), 1u + 4 + 4 + 1);
+  EXPECT_EQ(m->vertices[0], eng::vec3(0, 1, 0));
+  EXPECT_NEAR(m->vertices[1].x, 2, 1e-6f);
+  EXPECT_NEAR(m->vertices[5].y, 5, 1e-6f);
+  EXPECT_EQ(m->vertices[9], eng::vec3(0, 7, 0));
+  EXPECT_TRUE(m->indices.empty());
+  for (const eng::Json& bad : {eng::Json{{"shape", "box"}}, eng::Json{{"shape", "lathe"}, {"profile", {{1, 0}}}},
+                               eng::Json{{"shape", "lathe"}, {"profile", {{1, 0}, {"a", 1}}}}, eng::Json(3)})
+    EXPECT_FALSE(eng::collisionMeshFromJson(bad, "bad")) << bad.dump();
+}
