@@ -55,6 +55,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->_window, w->_context);
+  gl::keepDriverLoaded();
   // Adaptive vsync first (late frames tear instead of halving the rate), then plain vsync.
   if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
     logInfo("window: the driver ({}) does not offer vsync", SDL_GetCurrentVideoDriver());

@@ -4,6 +4,11 @@
 
 #include <string_view>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace eng::gl {
 
 GlApi currentApi() {
@@ -17,6 +22,18 @@ GlApi currentApi() {
 const char* versionHeader() {
   if (currentApi() == GlApi::Es) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
   return "#version 330 core\n";
+}
+
+void keepDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        // The program itself has no name here; every library is only marked, none is loaded anew.
+        if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
 }
 
 bool checkErrors(const char* where) {

@@ -26,6 +26,10 @@ GlApi currentApi();
 // What goes before a shader's source on the current context: "#version 330 core" on the
 // desktop, "#version 300 es" and default precisions on ES.
 const char* versionHeader();
+// In address-sanitizer builds, keeps every library loaded now (the GL driver among them) loaded
+// for good, so call it once a context is current. Mesa unloads its driver with the last context,
+// before the leak check, and what the driver still held would then read as leaked. Else nothing.
+void keepDriverLoaded();
 // Logs the GL errors pending since the last call, with `where`; true when there were any.
 bool checkErrors(const char* where);
 

@@ -50,6 +50,7 @@ HeadlessContext::HeadlessContext(int width, int height, GlApi api)
     _error = "cannot make the context current";
     return;
   }
+  gl::keepDriverLoaded();
   glGenFramebuffers(1, &_fbo);
   glGenRenderbuffers(1, &_color);
   glGenRenderbuffers(1, &_depth);

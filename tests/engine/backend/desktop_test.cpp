@@ -19,21 +19,13 @@ std::vector<uint8_t> readFile(const std::filesystem::path& p) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// One window of each kind for the test program, never closed: Mesa keeps a little memory for
-// every GL context it destroys (and unloads its driver with SDL's video), which the leak checker
-// reports. The one returned is current.
-Window* sharedWindow(std::string& error, GlApi api = GlApi::Desktop) {
-  static Window* windows[2] = {};
-  Window*& w = windows[api == GlApi::Es ? 1 : 0];
-  if (!w) {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    WindowOptions o;
-    o.width = 144, o.height = 256;
-    o.api = api;
-    w = Window::open(o, error).release();
-  }
-  if (w) w->makeCurrent();
-  return w;
+// A small window of the kind asked for; its context is current.
+std::unique_ptr<Window> openWindow(std::string& error, GlApi api = GlApi::Desktop) {
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowOptions o;
+  o.width = 144, o.height = 256;
+  o.api = api;
+  return Window::open(o, error);
 }
 
 // A green card in front of a red background.
@@ -68,18 +60,18 @@ class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    window = sharedWindow(error);
+    window = openWindow(error);
     ASSERT_TRUE(window) << error;
-    SDL_SetWindowSize(window->sdl(), 144, 256);
     harness = std::make_unique<test::Harness>();
     desktop = std::make_unique<Desktop>(harness->engine(), *window);
   }
   void TearDown() override {
     desktop.reset();
     harness.reset();  // the renderer goes while its window's context is still there
+    window.reset();
   }
   void buildScene() { ::buildScene(harness->engine()); }
-  Window* window = nullptr;
+  std::unique_ptr<Window> window;
   std::unique_ptr<test::Harness> harness;
   std::unique_ptr<Desktop> desktop;
 };
@@ -98,7 +90,7 @@ TEST_F(DesktopTest, TheWindowRendersAndTheScreenshotIsTheFrameBeforeTheSwap) {
 
 TEST(DesktopEs, AWindowAskedForOpenGlEsDrawsWithIt) {
   std::string error;
-  Window* window = sharedWindow(error, GlApi::Es);
+  auto window = openWindow(error, GlApi::Es);
   ASSERT_TRUE(window) << error;
   EXPECT_EQ(gl::currentApi(), GlApi::Es);
   {
@@ -112,8 +104,12 @@ TEST(DesktopEs, AWindowAskedForOpenGlEsDrawsWithIt) {
     expectCardOnRed(file);
     for (auto& l : h.log().lines()) EXPECT_LT(int(l.level), int(LogLevel::Warning)) << l.text;
   }
-  ASSERT_TRUE(sharedWindow(error));  // the other tests draw on desktop GL
+  // Beside a desktop GL window, each draws with its own API once current.
+  auto desktopWindow = openWindow(error);
+  ASSERT_TRUE(desktopWindow) << error;
   EXPECT_EQ(gl::currentApi(), GlApi::Desktop);
+  window->makeCurrent();
+  EXPECT_EQ(gl::currentApi(), GlApi::Es);
 }
 
 TEST_F(DesktopTest, F12AsksForAScreenshotOfTheNextFrameInTheDataFolder) {

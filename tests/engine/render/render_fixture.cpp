@@ -7,9 +7,9 @@
 
 namespace test {
 
-// One GL context of each kind for the whole test program, never torn down: Mesa keeps a little
-// memory per context it destroys, and a fresh render service per test is what matters (it starts
-// a new context generation, so nothing carries over from one test to the next).
+// One GL context of each kind for the whole test program, kept to the end: a fresh render service
+// per test is what matters (it starts a new context generation, so nothing carries over from one
+// test to the next).
 eng::HeadlessContext& sharedContext(eng::GlApi api) {
   static eng::HeadlessContext* c[2] = {};
   auto*& slot = c[api == eng::GlApi::Es ? 1 : 0];

@@ -12,11 +12,6 @@ namespace uitest {
 namespace {
 
 TEST(SampleScreenShot, DrawsThroughTheRenderer) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Mesa's software driver leaks a few blocks of its own and is unloaded before the leak check
-  // can name it; the picture is checked in the plain build.
-  GTEST_SKIP() << "not under the address sanitizer";
-#endif
   HeadlessContext ctx(720, 1280);
   if (!ctx.ok()) GTEST_SKIP() << "no GL context here: " << ctx.error();
   UiFixture f;
