@@ -438,8 +438,11 @@ TEST_P(HardenedPlayerFile, NothingFoundIsLost) {
   } else {
     EXPECT_FALSE(p.savesBlocked());
     EXPECT_EQ(after[c.keptAs], before.at("player.dat"));
-    for (auto& [name, bytes] : before)
-      if (name != "player.dat") EXPECT_EQ(after[name], bytes) << name << " was replaced";
+    for (auto& [name, bytes] : before) {
+      if (name != "player.dat") {
+        EXPECT_EQ(after[name], bytes) << name << " was replaced";
+      }
+    }
     EXPECT_EQ(playerFileJson()["diamond"], 55) << "the run saves beside the kept file";
   }
 }
