@@ -161,7 +161,7 @@ const BareRack::Settings& engineSettings() {
         out.angularDamping = b->getAngularDamping();
       }
     const eng::vec3 com = r.rack.pins[0]->getComponent<eng::Rigidbody>()->centerOfMass();
-    for (auto& p : r.rack.pins[0]->getComponent<eng::MeshCollider>()->points()) out.pinHull.push_back(p - com);
+    for (auto& p : r.rack.pins[0]->getComponent<eng::MeshCollider>()->mesh()->vertices) out.pinHull.push_back(p - com);
     for (auto* p : r.rack.pins) out.pins.push_back(body(p));
     out.ball = body(r.rack.ball);
     out.ballRadius = r.rack.ball->getComponent<eng::SphereCollider>()->radius();

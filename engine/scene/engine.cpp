@@ -246,7 +246,7 @@ void Engine::loadScene(std::string_view name) {
 }
 
 void Engine::unloadScene(Scene& s) {
-  for (Service* sv : _serviceOrder) sv->sceneUnloading(s);
+  forEachService([&](Service& sv) { sv.sceneUnloading(s); });
   // Hidden hooks for every shown object first, then the destroy hooks.
   // Hooks of the ending scene may make objects in it; those end with it too, hooks and all.
   for (int pass = 0; pass < 8 && !s._roots.empty(); ++pass) {
@@ -278,7 +278,7 @@ bool Engine::loadSceneNow(std::string_view name) {
   _active = std::make_unique<Scene>(*this, std::string(name));
   _time.sceneLoadTime = _time.time;
   auto roots = buildObjects(*this, (*j)["objects"], nullptr, sceneResource(name));
-  for (Service* sv : _serviceOrder) sv->sceneLoaded(*_active);
+  forEachService([&](Service& sv) { sv.sceneLoaded(*_active); });
   sceneLoaded.raise(*_active);
   return roots.has_value();
 }
@@ -314,7 +314,7 @@ void Engine::runFixedSteps() {
     _time.time = _time.fixedTime;
     _time.deltaTime = step;
     forEachComponent([](Component& c) { c.fixedUpdate(); });
-    for (Service* s : _serviceOrder) s->fixedStep(step);
+    forEachService([&](Service& s) { s.fixedStep(step); });
     _routines.resumeFixedStep();
     _time.inFixedStep = false;
     _time.time = frameTime;
@@ -382,18 +382,18 @@ void Engine::frame() {
   _time.time += _time.deltaTime;
   _time.realtimeSinceStartup = now - _startClock;
 
-  for (Service* s : _serviceOrder) s->frameBegin();
+  forEachService([&](Service& s) { s.frameBegin(); });
   deliverMessages();
   runStarts();
   runFixedSteps();
   runStarts();
   forEachComponent([](Component& c) { c.update(); });
-  for (Service* s : _serviceOrder) s->afterUpdate();
+  forEachService([&](Service& s) { s.afterUpdate(); });
   _routines.resumeFrame();
   forEachComponent([](Component& c) { c.lateUpdate(); });
-  for (Service* s : _serviceOrder) s->render();
+  forEachService([&](Service& s) { s.render(); });
   _routines.resumeEndOfFrame();
-  for (Service* s : _serviceOrder) s->frameEnd();
+  forEachService([&](Service& s) { s.frameEnd(); });
   processDestroys();
   compactComponents();
   performSceneChange();
@@ -419,7 +419,7 @@ template <class F> static void forAll(Engine& e, F&& f) {
 }
 
 void Engine::applicationPause(bool paused) {
-  for (Service* s : _serviceOrder) s->applicationPause(paused);
+  forEachService([&](Service& s) { s.applicationPause(paused); });
   forAll(*this, [paused](Component& c) { c.onApplicationPause(paused); });
 }
 
@@ -429,7 +429,7 @@ void Engine::applicationFocus(bool focused) {
 
 void Engine::applicationQuit() {
   forAll(*this, [](Component& c) { c.onApplicationQuit(); });
-  for (Service* s : _serviceOrder) s->applicationQuit();
+  forEachService([&](Service& s) { s.applicationQuit(); });
 }
 
 }  // namespace eng

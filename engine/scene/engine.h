@@ -167,10 +167,13 @@ class Engine {
 
  private:
   Service& setService(std::type_index t, std::unique_ptr<Service> s);
-  template <class F> void forEachService(F&& f) {
-    for (Service* s : _serviceOrder) f(*s);
-  }
   template <class F> void forEachComponent(F&& f);
+  // Over a copy of the service order: a service made on first use inside a service's step (a
+  // contact hook that plays a sound) must not move the list under the walk; it joins the next.
+  template <class F> void forEachService(F&& f) {
+    const std::vector<Service*> order = _serviceOrder;
+    for (Service* s : order) f(*s);
+  }
   void runStarts();
   void runFixedSteps();
   void deliverMessages();

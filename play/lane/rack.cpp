@@ -6,6 +6,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/resources.h"
 #include "play/lane/lane.h"
+#include "play/pins/pin.h"
+#include "play/pins/pin_control.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -29,21 +33,9 @@ GameObject* box(Engine& e, GameObject* parent, const char* name, vec3 centre, ve
 
 }  // namespace
 
-std::vector<vec3> pinHullPoints(Resources& res) {
-  auto mesh = res.readJson(kPinMesh);
-  if (auto hull = mesh ? collisionMeshFromJson(*mesh, kPinMesh) : nullptr) return hull->vertices;
-  logError("{}: no pin profile; the pin's collider is a plain outline", kPinMesh);
-  auto outline = collisionMeshFromJson(
-      Json{{"shape", "lathe"},
-           {"profile", {{kPinBaseDiameter / 2, 0}, {kPinBellyDiameter / 2, kPinHeight * 0.3f},
-                        {kPinBaseDiameter / 2, kPinHeight * 0.65f}, {kPinBaseDiameter / 4, kPinHeight}}}},
-      "pin outline");
-  return outline->vertices;
-}
-
 Rack buildRack(Engine& e) {
   auto& physics = e.service<PhysicsWorld>();
-  const int ground = physics.layer("Ground"), pinLayer = physics.layer("Pin"), ballLayer = physics.layer("Ball");
+  const int ground = physics.layer("Ground"), ballLayer = physics.layer("Ball");
   Rack r;
   r.lane = e.createObject("Lane");
   const float len = kFloorLength, zMid = kFloorStartZ + kFloorLength / 2;
@@ -61,19 +53,14 @@ Rack buildRack(Engine& e) {
   }
   box(e, r.lane, "Pit", {0, -3, kPitZ + 10}, {20, 0.5f, 20}, ground, 0.6f, 0);
 
-  const auto hull = pinHullPoints(e.resources());
-  for (int i = 0; i < 10; ++i) {
-    GameObject* p = e.createObject("Pin" + std::to_string(i + 1));
-    p->transform().setPosition({kPinSpots[i].x, 0, kPinSpots[i].z});
-    p->setLayer(pinLayer);
-    auto* c = p->addComponent<MeshCollider>();
-    c->setPoints(hull);
-    c->setFriction(0.5f);
-    c->setBounciness(0.7f);
-    auto* rb = p->addComponent<Rigidbody>();
-    rb->setMass(kPinMass);
-    r.pins[i] = p;
+  // The rack is the game's own, from its template: bodies, pin area and judgement.
+  if (GameObject* rack = e.instantiate(kRackTemplate)) {
+    r.group = rack->getComponent<PinControl>();
+    for (size_t i = 0; i < r.pins.size() && r.group; ++i)
+      if (Pin* p = r.group->pin(i)) r.pins[i] = &p->gameObject();
   }
+  if (!r.group || std::find(r.pins.begin(), r.pins.end(), nullptr) != r.pins.end())
+    logError("{}: no rack of ten pins", kRackTemplate);
 
   r.ball = e.createObject("Ball");
   r.ball->transform().setPosition({0, kBallRadius, -1});
@@ -97,18 +84,9 @@ void throwBall(Rack& r, float x, float vx) {
 }
 
 int pinsDown(const Rack& r) {
+  if (!r.group) return 10;
   int n = 0;
-  for (int i = 0; i < 10; ++i) {
-    const GameObject* p = r.pins[i];
-    if (!p->activeInHierarchy()) {
-      ++n;
-      continue;
-    }
-    vec3 up = p->transform().up();
-    vec3 pos = p->transform().position();
-    float off = std::hypot(pos.x - kPinSpots[i].x, pos.z - kPinSpots[i].z);
-    if (up.y < std::cos(glm::radians(45.0f)) || off > 0.2f) ++n;
-  }
+  for (size_t i = 0; i < r.pins.size(); ++i) n += r.group->isClearPin(int32_t(i));
   return n;
 }
 

@@ -6,25 +6,28 @@
 #include <array>
 #include <vector>
 
+namespace bowl {
+class PinControl;
+}
+
 namespace bowl::lane {
+
+// The one rack of the game: pins 1 to 10 on their spots with their bodies, links and pin area.
+inline constexpr const char* kRackTemplate = "templates/lane/rack";
 
 struct Rack {
   eng::GameObject* lane = nullptr;
   eng::GameObject* ball = nullptr;
   std::array<eng::GameObject*, 10> pins{};
+  PinControl* group = nullptr;  // the rack's judgement
 };
 
-// Hull points of a pin with its base at the object's origin: its mesh's profile turned as its
-// collider turns it. A mesh without a usable profile is logged and a plain outline of the pin's
-// sizes stands in.
-std::vector<eng::vec3> pinHullPoints(eng::Resources& res);
-
-// Builds the lane and the rack into the engine's active scene; the ball waits kinematic behind
+// Builds the lane and the rack (from the rack template) into the engine's active scene; the ball waits kinematic behind
 // the throw line until thrown. Gravity and ticks are the world's, from the game's physics table.
 Rack buildRack(eng::Engine& engine);
 // Releases the ball at (x, z = 0) with the throw speed, sideways speed `vx`.
 void throwBall(Rack& rack, float x, float vx = 0);
-// Pins down by the game's rule: tilted past 45 degrees, off the spot by more than 0.2, or hidden.
+// Pins down by the rack's judgement (all ten when there is no rack).
 int pinsDown(const Rack& rack);
 
 }  // namespace bowl::lane
