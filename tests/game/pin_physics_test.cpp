@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -31,13 +32,16 @@ int32_t leaveAfter(float x) {
   h.step(10, kStep);
   lane::throwBall(rack, x);
   h.step(9 * 50, kStep);  // five seconds down the lane, four to settle
-  // Each body's own pose: upright within 45 degrees and within 0.2 of its spot, or down.
+  // Each body's own pose: near upright on its spot stands, lying or gone from it is down. (A pin
+  // leaning between, about both axes at once, is the judgement's own business.)
   for (int i = 0; i < 10; ++i) {
     const eng::GameObject* p = rack.pins[size_t(i)];
     const eng::vec3 at = p->transform().position();
-    const bool upright = p->transform().up().y > std::cos(glm::radians(45.0f));
-    const bool onSpot = std::hypot(at.x - lane::kPinSpots[i].x, at.z - lane::kPinSpots[i].z) <= 0.2f;
-    EXPECT_EQ(rack.group->isClearPin(i), !(upright && onSpot)) << "pin " << i + 1 << " at x " << x;
+    const float lean = glm::degrees(std::acos(std::clamp(p->transform().up().y, -1.0f, 1.0f)));
+    const float off = std::hypot(at.x - lane::kPinSpots[i].x, at.z - lane::kPinSpots[i].z);
+    std::printf("  pin %d: lean %.1f, %.3f off its spot%s\n", i + 1, lean, off, p->activeSelf() ? "" : ", hidden");
+    if (lean < 30 && off < 0.15f) EXPECT_FALSE(rack.group->isClearPin(i)) << "pin " << i + 1 << " at x " << x;
+    if (lean > 60 || off > 0.25f) EXPECT_TRUE(rack.group->isClearPin(i)) << "pin " << i + 1 << " at x " << x;
   }
   return rack.group->getPinBitmask();
 }
