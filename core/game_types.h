@@ -35,11 +35,12 @@ struct BallData {
   float bonusTriggerSize = 0;  // the same on a bonus stage and in PIN_100
   float force = 0;             // explosion force given to each pin
 
-  BallData() = default;
-  BallData(float triggerSize_, float bonusTriggerSize_, float force_)
+  constexpr BallData() = default;
+  constexpr BallData(float triggerSize_, float bonusTriggerSize_, float force_)
       : triggerSize(triggerSize_), bonusTriggerSize(bonusTriggerSize_), force(force_) {}
   // From three decimal texts, in this order; a text that is not a number gives 0 (logged).
   BallData(std::string_view triggerSizeData, std::string_view bonusTriggerSizeData, std::string_view forceData);
+  bool operator==(const BallData&) const = default;
 };
 
 }  // namespace bowl
