@@ -48,8 +48,11 @@ Engine::~Engine() {
 
 Service& Engine::setService(std::type_index t, std::unique_ptr<Service> s) {
   if (auto it = _services.find(t); it != _services.end()) {
+    // The old one may be on the stack (it replaced itself) or in a walk's copy of the order.
+    it->second->_retired = true;
     std::erase(_serviceOrder, it->second.get());
     std::erase(_serviceOrderByCreation, it->second.get());
+    _retiredServices.push_back(std::move(it->second));
   }
   Service& ref = *s;
   _services[t] = std::move(s);
@@ -397,6 +400,7 @@ void Engine::frame() {
   processDestroys();
   compactComponents();
   performSceneChange();
+  _retiredServices.clear();  // no walk is under way here
   g_current = outer ? outer : this;
 }
 

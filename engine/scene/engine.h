@@ -44,7 +44,9 @@ class Service {
   virtual void applicationQuit() {}
 
  private:
+  friend class Engine;
   Engine& _engine;
+  bool _retired = false;  // replaced by setService; freed once no walk can reach it
 };
 
 struct EngineConfig {
@@ -170,9 +172,11 @@ class Engine {
   template <class F> void forEachComponent(F&& f);
   // Over a copy of the service order: a service made on first use inside a service's step (a
   // contact hook that plays a sound) must not move the list under the walk; it joins the next.
+  // One replaced meanwhile is skipped; it stays alive until the frame is over.
   template <class F> void forEachService(F&& f) {
     const std::vector<Service*> order = _serviceOrder;
-    for (Service* s : order) f(*s);
+    for (Service* s : order)
+      if (!s->_retired) f(*s);
   }
   void runStarts();
   void runFixedSteps();
@@ -200,6 +204,7 @@ class Engine {
   std::unordered_map<std::type_index, std::unique_ptr<Service>> _services;
   std::vector<Service*> _serviceOrder;
   std::vector<Service*> _serviceOrderByCreation;
+  std::vector<std::unique_ptr<Service>> _retiredServices;  // replaced ones, freed after the frame
   ComponentIndex _index;  // before the scenes: their objects leave it as they go
   std::unique_ptr<Scene> _persistent;
   std::unique_ptr<Scene> _active;

@@ -40,8 +40,12 @@ int32_t leaveAfter(float x) {
     const float lean = glm::degrees(std::acos(std::clamp(p->transform().up().y, -1.0f, 1.0f)));
     const float off = std::hypot(at.x - lane::kPinSpots[i].x, at.z - lane::kPinSpots[i].z);
     std::printf("  pin %d: lean %.1f, %.3f off its spot%s\n", i + 1, lean, off, p->activeSelf() ? "" : ", hidden");
-    if (lean < 30 && off < 0.15f) EXPECT_FALSE(rack.group->isClearPin(i)) << "pin " << i + 1 << " at x " << x;
-    if (lean > 60 || off > 0.25f) EXPECT_TRUE(rack.group->isClearPin(i)) << "pin " << i + 1 << " at x " << x;
+    if (lean < 30 && off < 0.15f) {
+      EXPECT_FALSE(rack.group->isClearPin(i)) << "pin " << i + 1 << " at x " << x;
+    }
+    if (lean > 60 || off > 0.25f) {
+      EXPECT_TRUE(rack.group->isClearPin(i)) << "pin " << i + 1 << " at x " << x;
+    }
   }
   return rack.group->getPinBitmask();
 }

@@ -102,4 +102,39 @@ TEST(Frame, EveryTestGetsAFreshEngine) {
   EXPECT_EQ(eng::Engine::current(), nullptr);
 }
 
+// A service that replaces itself, and another that is made, in the middle of a walk over the
+// services: the walk goes on safely, the replaced one is not called again, the new ones join the
+// next frame.
+struct Swapper : eng::Service {
+  using eng::Service::Service;
+  int* calls = nullptr;
+  bool swap = false;
+  void frameBegin() override {
+    ++*calls;
+    if (!swap) return;
+    swap = false;
+    auto next = std::make_unique<Swapper>(engine());
+    next->calls = calls;
+    engine().setService(std::move(next));  // frees nothing under our feet
+    engine().service<Counter>();
+    ++*calls;  // still alive here
+  }
+  void render() override { ++*calls; }
+};
+
+TEST(Frame, ServicesReplacedOrMadeMidWalkAreSafe) {
+  test::Harness h;
+  int calls = 0;
+  auto& first = h.engine().service<Swapper>();
+  first.calls = &calls;
+  first.swap = true;
+  h.step(1);
+  // The first one's frameBegin (twice counted), then the new one's render only.
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(h.engine().service<Counter>().frames, 0);
+  h.step(1);
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(h.engine().service<Counter>().frames, 1);
+}
+
 }  // namespace
