@@ -296,13 +296,24 @@ void Engine::performSceneChange() {
 // ---- frame loop ------------------------------------------------------------------------------
 
 void Engine::runStarts() {
-  size_t n = _components.size();
-  for (size_t i = 0; i < n && i < _components.size(); ++i) {
-    Component* c = _components[i];
-    if (c && !c->_started && c->_awoken && c->isActiveAndEnabled() && !c->_owner->_pendingDestroy) {
-      c->_started = true;
-      c->start();
-    }
+  auto due = [](Component* c) {
+    return c && !c->_started && c->_awoken && c->isActiveAndEnabled() && !c->_owner->_pendingDestroy;
+  };
+  std::vector<Ref<Component>> pending;
+  for (Component* c : _components)
+    if (due(c)) pending.emplace_back(c);
+  if (pending.empty()) return;
+  auto order = [](const Ref<Component>& c) {
+    const TypeInfo* t = c->typeInfo();
+    return t ? t->startOrder : 0;
+  };
+  std::stable_sort(pending.begin(), pending.end(), [&](auto& a, auto& b) { return order(a) < order(b); });
+  // A start may hide, destroy or start others: each is checked again just before its turn.
+  for (auto& r : pending) {
+    Component* c = r.get();
+    if (!due(c)) continue;
+    c->_started = true;
+    c->start();
   }
 }
 

@@ -47,6 +47,10 @@ struct TypeInfo {
   std::map<std::string, FieldInfo> fields;
   std::map<std::string, std::function<void(Component&, const HandlerArg&)>> handlers;
   std::map<std::string, std::function<void(Component&, const std::string&)>> messages;
+  // Among components starting in the same pass, lower orders start first; equal orders keep the
+  // order the components were made in. A piece that reads another's set-up in its start names a
+  // later order, so the scene file's object order does not matter.
+  int startOrder = 0;
 
   // Lookups include the registered bases.
   const FieldInfo* findField(const std::string& n) const;
@@ -124,6 +128,11 @@ class TypeBuilder {
   }
   TypeBuilder& message(const std::string& name, void (T::*fn)(std::string)) {
     _info.messages[name] = [fn](Component& c, const std::string& s) { (static_cast<T&>(c).*fn)(s); };
+    return *this;
+  }
+  // See TypeInfo::startOrder.
+  TypeBuilder& startOrder(int order) {
+    _info.startOrder = order;
     return *this;
   }
   // Names a registered base whose fields, handlers and messages this type inherits.

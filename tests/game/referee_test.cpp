@@ -9,6 +9,7 @@
 #include "engine/platform/random.h"
 #include "play/ingame_hud.h"
 #include "play/input_manager.h"
+#include "play/ball/move_ball.h"
 #include "play/pins/pin_control.h"
 #include "play/lane/lane.h"
 #include "play/referee/game.h"
@@ -274,6 +275,8 @@ struct Rig {
 
   // The game's scenes carry the places; what plays in them comes in later, so fakes stand in.
   static void placeFakes(eng::Engine& e) {
+    // The scene's own ball steps aside for the scripted one, as its pin groups do.
+    for (bowl::MoveBall* real : e.findObjectsOfType<bowl::MoveBall>(true)) e.destroyImmediate(real);
     e.find("Ball")->addComponent<FakeBall>();
     // The scene's own pin groups step aside for the scripted one.
     for (bowl::PinControl* group : e.findObjectsOfType<bowl::PinControl>(true)) e.destroyImmediate(group);

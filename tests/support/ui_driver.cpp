@@ -1,5 +1,7 @@
 #include "tests/support/ui_driver.h"
 
+#include "engine/input/input.h"
+
 #include "engine/scene/engine.h"
 #include "engine/base/log.h"
 #include "engine/ui/button.h"
@@ -65,6 +67,19 @@ void UiDriver::dragAt(vec2 from, vec2 delta, int frames, int holdFrames) {
   }
   for (int i = 0; i < holdFrames; ++i) _h.step();
   ev.pointerUp(0, from + delta);
+  _h.step();
+}
+
+void UiDriver::finger(const std::vector<vec2>& points, int id) {
+  if (points.empty()) return;
+  auto& input = _h.engine().service<eng::Input>();
+  input.injectTouchDown(id, points.front());
+  _h.step();
+  for (size_t i = 1; i < points.size(); ++i) {
+    input.injectTouchMove(id, points[i]);
+    _h.step();
+  }
+  input.injectTouchUp(id, points.back());
   _h.step();
 }
 

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 class GameObject;
@@ -35,6 +36,11 @@ class UiDriver {
   bool drag(std::string_view path, eng::vec2 delta, int frames = 10, int holdFrames = 0);
   // The same from a screen point, for drags that start over empty space.
   void dragAt(eng::vec2 from, eng::vec2 delta, int frames = 10, int holdFrames = 0);
+
+  // A finger on the screen as the platform reports it (through eng::Input, so it also reaches
+  // what reads input outside the UI): down at the first point, one move a frame to each next
+  // point, up at the last one; one frame after each.
+  void finger(const std::vector<eng::vec2>& points, int id = 0);
 
   // What a label shows: its text, and the same without rich-text tags.
   std::string text(std::string_view path) const;

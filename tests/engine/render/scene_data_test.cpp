@@ -58,7 +58,7 @@ TEST(RenderData, TheDemoSceneLoadsHeadlessWithoutARenderer) {
   vec3 pin = size(pins->child(0)->getComponent<MeshRenderer>());
   EXPECT_NEAR(pin.y, lane::kPinHeight, 0.01f);
   EXPECT_NEAR(pin.x, lane::kPinBellyDiameter, 0.01f);
-  auto* ball = h.engine().find("Ball");
+  auto* ball = h.engine().find("Ball/Ball");
   EXPECT_NEAR(size(ball->getComponent<MeshRenderer>()).y, lane::kBallDiameter, 0.01f);
   EXPECT_NEAR(ball->transform().position().y, lane::kBallRadius, 1e-4f);
   EXPECT_NEAR(ball->transform().position().z, 0, 1e-4f);

@@ -2,9 +2,11 @@
 // inside instantiate, nested inactive children, destroys and scene ends.
 #include "tests/engine/scene/probe.h"
 #include "tests/support/harness.h"
+#include "engine/scene/loader.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 using test::journal;
@@ -297,3 +299,38 @@ TEST(Events, ListenersDieWithTheirOwnerAndMayDestroyTheEventMidRaise) {
 }
 
 }  // namespace
+
+// A piece that reads another's set-up in its start names a later start order; the object order
+// of the file, either way round, does not change who starts first.
+struct Early : eng::Component {
+  static void reflect(eng::TypeBuilder<Early>& t) { t.startOrder(-5); }
+  void start() override { journal().push_back(gameObject().name() + ".early"); }
+};
+struct Late : eng::Component {
+  static void reflect(eng::TypeBuilder<Late>& t) { t.startOrder(5); }
+  void start() override { journal().push_back(gameObject().name() + ".late"); }
+};
+ENG_REGISTER(Early);
+ENG_REGISTER(Late);
+
+TEST(StartOrder, PerTypeOrderWinsOverTheFilesOrderAndTiesKeepIt) {
+  const char* orders[][4] = {{"Late", "Probe", "Early", "Late"}, {"Early", "Late", "Probe", "Early"}};
+  for (auto& types : orders) {
+    test::Harness h;
+    journal().clear();
+    eng::Json objects = eng::Json::array();
+    for (int i = 0; i < 4; ++i)
+      objects.push_back({{"name", "O" + std::to_string(i)}, {"components", {{{"type", types[i]}}}}});
+    ASSERT_TRUE(eng::buildObjects(h.engine(), objects, nullptr, "order"));
+    h.step();
+    Lines starts;
+    for (const std::string& l : journal())
+      if (l.ends_with(".early") || l.ends_with(".late") || l.ends_with(".start")) starts.push_back(l);
+    Lines expected;
+    for (const char* want : {"Early", "Probe", "Late"})
+      for (int i = 0; i < 4; ++i)
+        if (std::string(types[i]) == want)
+          expected.push_back("O" + std::to_string(i) + (want == std::string("Early") ? ".early" : want == std::string("Late") ? ".late" : ".start"));
+    EXPECT_EQ(starts, expected) << types[0];
+  }
+}
