@@ -8,6 +8,7 @@
 #include "core/ui/ui_manager.h"
 #include "engine/base/log.h"
 #include "engine/platform/random.h"
+#include "engine/render/camera.h"
 #include "engine/scene/engine.h"
 #include "play/input_manager.h"
 #include "play/referee/match_services.h"
@@ -533,11 +534,18 @@ void Game::skipCamMove() {
 void Game::setFrameNotice() {
   if (IngameHud* h = hud()) h->setFrameNotice(_currentFrame);
 }
+// On the opponent's ball the side camera shows it in place of the main camera.
 void Game::resetSubCam() {
-  if (_subCameraController) _subCameraController->resetSubCam();
+  if (!_subCameraController) return;
+  const bool opponent = _currentPlayer == Def::PLAYER_MULTI;
+  _subCameraController->setCameraEnabled(opponent);
+  if (eng::Camera* main = _mainCam ? _mainCam->getComponent<eng::Camera>() : nullptr) main->setEnabled(!opponent);
+  if (opponent) _subCameraController->reset();
 }
 void Game::setLookSubcam(bool isLook) {
-  if (_subCameraController) _subCameraController->setLookSubcam(isLook);
+  if (!_subCameraController) return;
+  const bool follows = mode() == GameModeType::MULTI && _currentPlayer == Def::PLAYER_MULTI;
+  _subCameraController->setLookAt(isLook && follows);
 }
 void Game::hideItemBox() {
   if (IngameHud* h = hud()) h->showBoxSelect(false);

@@ -85,11 +85,14 @@ class IntroCamera : public eng::Component {
   virtual void skipCamMove() = 0;
 };
 
-// The side camera that watches the pins.
+// The side camera that follows the opponent's ball. The referee shows it in place of the main
+// camera on the opponent's ball.
 class SideCamera : public eng::Component {
  public:
-  virtual void resetSubCam() = 0;
-  virtual void setLookSubcam(bool isLook) = 0;
+  // Stops following and takes back its first rotation and field of view.
+  virtual void reset() = 0;
+  virtual void setLookAt(bool isLookAt) = 0;
+  virtual void setCameraEnabled(bool enabled) = 0;
 };
 
 // The online match's turn clock: ends a ball that is not thrown in time.

@@ -12,6 +12,7 @@
 #include "play/ball/ball_power.h"
 #include "play/referee/match_links.h"
 #include "tests/support/harness.h"
+#include "tests/support/stand_in_ball.h"
 
 #include <gtest/gtest.h>
 
@@ -87,26 +88,8 @@ TEST(BallTables, ShippedTablesGiveTenBallsRisingInPower) {
 
 // ---- the power trigger
 
-// Stands in for the referee's ball: records the stops.
-struct StubBall : bowl::MatchBall {
-  BallStatus status = BallStatus::MOVE;
-  int stops = 0;
-  BallStatus ballStatus() const override { return status; }
-  void setBallStatus(BallStatus s) override { status = s; }
-  void reset(bool) override {}
-  void stopBall() override { status = BallStatus::STOP, ++stops; }
-  void startAi(const bowl::BallRoute&) override {}
-  void replay(const bowl::BallRoute&) override {}
-  void startBall() override {}
-  void ballChanged(int32_t) override {}
-  float size() const override { return 1; }
-  bool isGutter() const override { return false; }
-  void changedSound(bool) override {}
-  void setScale(float) override {}
-  void setTwinBall(bool) override {}
-  void setGhostBall(bool) override {}
-};
-ENG_REGISTER(StubBall);
+using StubBall = test::StandInBall;
+ENG_REGISTER_AS(test::StandInBall, "StubBall");
 
 // A ball and its twin (kinematic, gravity off), each with its power trigger, far apart.
 struct Rig {
@@ -132,6 +115,7 @@ struct Rig {
                                    nullptr, "rig");
     EXPECT_TRUE(roots);
     ball = (*roots)[0]->getComponent<StubBall>();
+    ball->status = BallStatus::MOVE;  // thrown
     power = (*roots)[0]->find("Power")->getComponent<BallPower>();
     twinPower = (*roots)[1]->find("Power")->getComponent<BallPower>();
     h.step();

@@ -134,8 +134,9 @@ struct FakeIntroCamera : bowl::IntroCamera {
 };
 
 struct FakeSideCamera : bowl::SideCamera {
-  void resetSubCam() override {}
-  void setLookSubcam(bool) override {}
+  void reset() override {}
+  void setLookAt(bool) override {}
+  void setCameraEnabled(bool) override {}
 };
 
 struct FakeTurnTimer : bowl::TurnTimer {
@@ -282,6 +283,8 @@ struct Rig {
     for (bowl::PinControl* group : e.findObjectsOfType<bowl::PinControl>(true)) e.destroyImmediate(group);
     e.find("Pins")->addComponent<FakePins>();
     e.find("MapTools")->addComponent<FakeLane>();
+    // The scene's fly-over steps aside for the fake, which paces the match in a second.
+    for (bowl::IntroCamera* cam : e.findObjectsOfType<bowl::IntroCamera>(true)) e.destroyImmediate(cam);
     e.find("IntroCamera")->addComponent<FakeIntroCamera>();
     e.find("Computer")->addComponent<FakeComputer>();
     e.createObject("IngameUI", e.find("UIScreen"))->addComponent<FakeHud>();
