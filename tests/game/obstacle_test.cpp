@@ -279,3 +279,39 @@ TEST(ObstaclePush, AMovingPillarShovesTheBallButNotTheGhost) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind has its template, a copy plays its own motion and stays where numbers are.
+TEST(ObstacleTemplates, EachKindLoadsAndRunsItsMotion) {
+  test::Harness h;
+  for (int32_t i = 0; i < Obstacle::TYPE_COUNT; ++i) {
+    const auto type = Obstacle::ObstacleType(i);
+    const std::string path = Obstacle::templatePath(type);
+    h.log().clear();
+    eng::GameObject* o = h.engine().instantiate(path);
+    ASSERT_NE(o, nullptr) << path;
+    o->transform().setPosition({0, 0, 10.0f + 8 * i});
+    auto* obstacle = o->getComponent<Obstacle>();
+    ASSERT_NE(obstacle, nullptr) << path;
+    EXPECT_EQ(obstacle->type(), type) << path;
+    obstacle->setOriginPosition({});
+    const bool shutter = obstacle->action() == Action::SHUTTER || obstacle->action() == Action::SHUTTER2;
+    EXPECT_EQ(obstacle->maxShutterCount() > 0, shutter) << path << ": leaves exactly where it opens shutters";
+    EXPECT_EQ(obstacle->getTargetPosition() != vec3(0), obstacle->action() == Action::MOVE) << path
+        << ": a marker exactly where it slides";
+    const vec3 p0 = o->transform().position();
+    const eng::quat q0 = o->transform().rotation();
+    std::vector<float> h0 = heights(*o->find("Body"));
+    for (int s = 0; s < 40; ++s) {
+      h.step(1, kStep);
+      EXPECT_EQ(finite(*o)[0], 1.0f) << path << " at step " << s;
+    }
+    const bool moved = o->transform().position() != p0 || o->transform().rotation() != q0 ||
+                       heights(*o->find("Body")) != h0;
+    EXPECT_EQ(moved, obstacle->action() != Action::NONE) << path;
+    for (const auto& line : h.log().lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << path << ": " << line.text;
+  }
+}
+
+}  // namespace
