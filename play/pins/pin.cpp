@@ -11,6 +11,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bowl {
@@ -40,8 +41,10 @@ eng::Rigidbody* Pin::body() const { return getComponent<eng::Rigidbody>(); }
 
 void Pin::awake() {
   if (!_audio) _audio = getComponent<eng::AudioSource>();
-  // A file may give fewer places; the pins behind always have two.
-  if (_child.size() < 2) _child.resize(2);
+  // A file may give fewer places or more; the pins behind always have two.
+  if (_child.size() > 2)
+    eng::logWarning("pin '{}': {} pins behind it, two are kept", name(), _child.size());
+  _child.resize(2);
 }
 
 void Pin::onEnable() {
@@ -131,24 +134,35 @@ const Pin* Pin::shownChild(size_t i) const {
   return c && c->gameObject().activeSelf() ? c : nullptr;
 }
 
-int32_t Pin::getChildValue() const { return childValue(0); }
+// Links are scene data: one that leads back onto its own way is counted no further (a pin over
+// two paths still counts along each).
+const Pin* Pin::childOnWay(size_t i, const std::vector<const Pin*>& path) const {
+  const Pin* c = shownChild(i);
+  if (!c || std::find(path.begin(), path.end(), c) == path.end()) return c;
+  if (!_toldChildLoop) eng::logError("pin '{}': the pins behind it link back in a loop; counted no further", name());
+  _toldChildLoop = true;
+  return nullptr;
+}
 
-int32_t Pin::childValue(int depth) const {
-  // Links are scene data; a loop among them must not run away.
-  if (depth > kMaxChildDepth) {
-    eng::logError("pin '{}': the pins behind it link back in a loop; counted no further", name());
-    return 0;
-  }
+int32_t Pin::getChildValue() const {
+  std::vector<const Pin*> path;
+  return childValue(path);
+}
+
+int32_t Pin::childValue(std::vector<const Pin*>& path) const {
+  path.push_back(this);
   int32_t n = 0;
   for (size_t i = 0; i < _child.size(); ++i)
-    if (const Pin* c = shownChild(i)) n += 1 + c->childValue(depth + 1);
+    if (const Pin* c = childOnWay(i, path)) n += 1 + c->childValue(path);
+  path.pop_back();
   return n;
 }
 
 float Pin::getValue() const {
+  std::vector<const Pin*> path{this};
   float value = 1;
-  if (const Pin* first = shownChild(0)) value = 2.5f + float(first->getChildValue());
-  if (const Pin* second = shownChild(1)) value += 1.5f + float(second->getChildValue());
+  if (const Pin* first = childOnWay(0, path)) value = 2.5f + float(first->childValue(path));
+  if (const Pin* second = childOnWay(1, path)) value += 1.5f + float(second->childValue(path));
   return value;
 }
 

@@ -52,8 +52,10 @@ class Pin : public eng::Component {
  private:
   // The pin behind at `i` when it is set and shown.
   const Pin* shownChild(size_t i) const;
-  static constexpr int kMaxChildDepth = 64;
-  int32_t childValue(int depth) const;
+  // The pin behind at `i` unless it is already on `path`, the way down to this pin.
+  const Pin* childOnWay(size_t i, const std::vector<const Pin*>& path) const;
+  // `path`: the pins on the way down to this one.
+  int32_t childValue(std::vector<const Pin*>& path) const;
   eng::Routine applyForceLater(float delayTime, eng::vec3 ballPosition);
   eng::Rigidbody* body() const;
 
@@ -65,6 +67,7 @@ class Pin : public eng::Component {
   float _checkStartTime = 0;
   float _delayTime = 0;
   mutable bool _toldPoseNotFinite = false;
+  mutable bool _toldChildLoop = false;
 };
 
 }  // namespace bowl

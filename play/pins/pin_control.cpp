@@ -23,6 +23,8 @@ namespace {
 
 constexpr float kFallenFrom = 45, kFallenTo = 315;  // degrees of lean, either way
 constexpr float kOffSpot = 0.2f;                    // floor-plane distance from the spot
+// Pin numbers count from 1; far past any field's they would overflow the sums of numbers.
+constexpr int32_t kMaxFirstPinNumber = 1 << 20;
 
 bool leansOver(float degrees) {
   const float a = UtilsBowl::CLAMP_NUM(0, 360, degrees);
@@ -40,6 +42,10 @@ bool isRemoteBall() {
 }  // namespace
 
 void PinControl::awake() {
+  if (_firstPinNumber < 1 || _firstPinNumber > kMaxFirstPinNumber) {
+    eng::logWarning("pins '{}': first pin number {} is out of range; numbered from 1", name(), _firstPinNumber);
+    _firstPinNumber = 1;
+  }
   _defaultPosition.clear();
   for (auto& p : _pins) _defaultPosition.push_back(p ? p->transform().localPosition() : eng::vec3(0));
 }

@@ -110,6 +110,7 @@ TEST(PinJudgement, PinNumbersGiveBitsModuloThirtyTwo) {
     int first;
     int count;
     uint32_t mask;  // all standing
+    bool outOfRange = false;  // said, and numbered from 1
   };
   const Case cases[] = {
       {1, 10, 1023u},
@@ -117,14 +118,18 @@ TEST(PinJudgement, PinNumbersGiveBitsModuloThirtyTwo) {
       {33, 10, 1023u},             // 33 shares bit 0 with pin 1
       {23, 10, 0xffc00000u},       // up to pin 32, bit 31, as an unsigned bit
       {25, 10, 0xff000000u | 3u},  // 33 and 34 wrap to bits 0 and 1
+      {0, 10, 1023u, true},
+      {-2147483647 - 1, 10, 1023u, true},
+      {2147483647, 10, 1023u, true},
   };
   for (const Case& c : cases) {
     test::Harness h;
     PinControl* g = makeGroup(h, c.count, c.first);
     ASSERT_TRUE(g);
     EXPECT_EQ(uint32_t(g->getPinBitmask()), c.mask) << "from " << c.first;
+    EXPECT_EQ(h.log().contains("out of range"), c.outOfRange) << "from " << c.first;
     g->hidePin(0);
-    EXPECT_EQ(uint32_t(g->getPinBitmask()), c.mask & ~PinControl::pinBit(c.first)) << "from " << c.first;
+    EXPECT_EQ(uint32_t(g->getPinBitmask()), c.mask & ~PinControl::pinBit(g->getFirstPinNum() + 1)) << "from " << c.first;
   }
   EXPECT_EQ(PinControl::pinBit(11), 1u << 10);
   EXPECT_EQ(PinControl::pinBit(33), 1u);
@@ -187,13 +192,14 @@ TEST(PinJudgement, TheFieldSavesItsShownPinsTwentyFiveToAnInteger) {
 }
 
 // The ten-pin rack's links behind each pin, 1 -> 2, 3 ... 6 -> 9, 10.
-constexpr int kBehind[10][2] = {{2, 3}, {4, 5}, {5, 6}, {7, 8}, {8, 9}, {9, 10}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+const std::vector<std::vector<int>> kBehind = {{2, 3}, {4, 5}, {5, 6}, {7, 8}, {8, 9}, {9, 10}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
 
-PinControl* linkedRack(test::Harness& h) {
+// A group whose pin n has the pins `behind[n - 1]` behind it (0 for an unset place).
+PinControl* linkedRack(test::Harness& h, const std::vector<std::vector<int>>& behind = kBehind) {
   eng::Json pins = eng::Json::array(), refs = eng::Json::array();
-  for (int i = 0; i < 10; ++i) {
+  for (size_t i = 0; i < behind.size(); ++i) {
     eng::Json child = eng::Json::array();
-    for (int b : kBehind[i]) child.push_back(b ? eng::Json("Rack/P" + std::to_string(b)) : eng::Json());
+    for (int b : behind[i]) child.push_back(b ? eng::Json("Rack/P" + std::to_string(b)) : eng::Json());
     pins.push_back({{"name", "P" + std::to_string(i + 1)},
                     {"position", {float(i), 0, 100}},
                     {"components", {{{"type", "Pin"}, {"_child", child}}}}});
@@ -221,6 +227,31 @@ TEST(PinValue, LeavesOneTwoLeavesFourAFullRackSixteen) {
   EXPECT_EQ(value(5), 2.5f);  // first child gone: 1, and 1.5 for pin 9
   g->hidePin(1);  // pin 2
   EXPECT_EQ(value(1), 1 + 1.5f + 5);  // 3 over 5 (over 9) and 6 (over 9, 10)
+}
+
+// Links that lead back onto their own way are scene faults: they are said and counted no further,
+// however they branch (two links back at every pin would otherwise double the walk at each step).
+TEST(PinValue, LinksBackAreCountedNoFurtherAndExtraPlacesAreDropped) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> behind;
+    float value;  // pin 1's
+    bool loop;
+  };
+  const Case cases[] = {
+      {"behind itself twice", {{1, 1}}, 1, true},
+      {"two pins behind each other", {{2, 2}, {1, 1}}, 2.5f + 1.5f, true},
+      {"a ring of three", {{2, 3}, {3, 1}, {1, 2}}, 2.5f + 1 + 1.5f + 1, true},
+      {"a third place", {{2, 3, 4}, {0, 0}, {0, 0}, {0, 0}}, 4, false},
+  };
+  for (const Case& c : cases) {
+    test::Harness h;
+    PinControl* g = linkedRack(h, c.behind);
+    ASSERT_TRUE(g) << c.what;
+    EXPECT_EQ(g->pin(0)->getValue(), c.value) << c.what;
+    EXPECT_EQ(h.log().contains("link back in a loop"), c.loop) << c.what;
+    EXPECT_EQ(h.log().contains("two are kept"), c.behind[0].size() > 2) << c.what;
+  }
 }
 
 }  // namespace
