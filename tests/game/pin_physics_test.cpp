@@ -76,17 +76,24 @@ TEST(RackPhysics, ANoseHitTakesTheHeadPinAndLeavesPinsOnBothSides) {
 
 namespace {
 
+// The game's rack in an online match against a remote opponent, `first` to throw.
+lane::Rack onlineRack(test::Harness& h, int32_t first) {
+  bowl::GameManager& gm = bowl::GameManager::Instance();
+  gm.setGameMode(bowl::GameModeType::MULTI);
+  gm.setStartPlayer(first);
+  gm.setIsComputer(false);
+  lane::Rack rack = lane::buildRack(h.engine());
+  h.engine().createObject("Game")->addComponent<bowl::Game>();
+  h.step(10, kStep);
+  return rack;
+}
+
 // The online opponent's ball replays its hit from the record it sent: a pin that stood there is
 // held and stands whatever strikes it, the others are thrown over and hidden.
 TEST(RackPhysics, TheOpponentsReplayedHitLeavesWhatItsRecordSays) {
   test::Harness h;
   bowl::GameManager& gm = bowl::GameManager::Instance();
-  gm.setGameMode(bowl::GameModeType::MULTI);
-  gm.setStartPlayer(bowl::Def::PLAYER_MULTI);
-  gm.setIsComputer(false);
-  lane::Rack rack = lane::buildRack(h.engine());
-  h.engine().createObject("Game")->addComponent<bowl::Game>();
-  h.step(10, kStep);
+  lane::Rack rack = onlineRack(h, bowl::Def::PLAYER_MULTI);
   ASSERT_EQ(bowl::Game::Instance()->currentPlayer(), bowl::Def::PLAYER_MULTI);
   // It stood: the head pin and the 10; everything else fell, one after another.
   for (int i = 0; i < 10; ++i) gm._receivePinInfo[size_t(i)] = bowl::PIN_INFO(0.05f * float(i), i == 0 || i == 9);
@@ -99,6 +106,31 @@ TEST(RackPhysics, TheOpponentsReplayedHitLeavesWhatItsRecordSays) {
   EXPECT_EQ(clear, 8);
   for (int i = 1; i < 9; ++i) EXPECT_FALSE(rack.pins[size_t(i)]->activeSelf()) << "pin " << i + 1 << " is hidden";
   EXPECT_FALSE(rack.pins[0]->getComponent<eng::Rigidbody>()->isKinematic()) << "back on its spot, free again";
+}
+
+// Player 1's ball starts every pin's hit clock as it enters the pin area; each pin keeps the time
+// to its first touch, and the group records that with whether the pin stands, for the opponent.
+TEST(RackPhysics, PlayerOnesHitIsTimedPinByPinForTheOpponent) {
+  test::Harness h;
+  bowl::GameManager& gm = bowl::GameManager::Instance();
+  lane::Rack rack = onlineRack(h, bowl::Def::PLAYER_1);
+  ASSERT_EQ(bowl::Game::Instance()->currentPlayer(), bowl::Def::PLAYER_1);
+  lane::throwBall(rack, 0);  // square on the head pin
+  h.step(9 * 50, kStep);
+  int32_t clear = 0;
+  const int32_t leave = rack.group->organizationPin(clear);
+  rack.group->setPinInfo();
+  const auto& sent = gm._sendPinInfo;
+  ASSERT_FALSE(sent[0].isKinematic()) << "the head pin falls";
+  // The ball reaches the head pin a few hundredths after the pin area; it is touched first.
+  EXPECT_GT(sent[0].delayTime(), 0.0f);
+  EXPECT_LT(sent[0].delayTime(), 0.5f);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(sent[size_t(i)].isKinematic(), ((leave >> i) & 1) != 0) << "pin " << i + 1;
+    if (!sent[size_t(i)].isKinematic()) {
+      EXPECT_GE(sent[size_t(i)].delayTime(), sent[0].delayTime()) << "pin " << i + 1 << " fell, so it was touched";
+    }
+  }
 }
 
 // The bonus field: a hundred pins on the wide floor, ten groups numbered on from one another.

@@ -9,6 +9,7 @@
 #include "engine/scene/loader.h"
 #include "play/pins/pin.h"
 #include "play/pins/pin_control.h"
+#include "play/referee/game.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,43 @@ TEST(PinJudgement, TheFieldSavesItsShownPinsTwentyFiveToAnInteger) {
   EXPECT_EQ(one[0], 0b11111 << 20);
   g->setPinBitmaskForTempsave(std::vector<int32_t>{0});
   for (int i = 0; i < 10; ++i) EXPECT_EQ(g->pin(size_t(i))->gameObject().activeSelf(), i >= 5) << i;
+}
+
+// The online hit record has ten places, for pins 1 to 10. A group's other pins go by the physics
+// and are not recorded, and the group says so once; the numbered ones follow the opponent's record
+// on its ball, whatever their bodies show.
+TEST(PinRecord, OnlyPinsOneToTenAreRecordedAndReplayed) {
+  test::Harness h;
+  bowl::GameManager& gm = bowl::GameManager::Instance();
+  gm.setGameMode(bowl::GameModeType::MULTI);
+  gm.setStartPlayer(bowl::Def::PLAYER_MULTI);
+  gm.setIsComputer(false);
+  PinControl* g = makeGroup(h, 4, 9);  // pins 9 to 12
+  ASSERT_TRUE(g);
+  h.engine().createObject("Game")->addComponent<bowl::Game>();
+  h.step(2);
+  ASSERT_EQ(bowl::Game::Instance()->currentPlayer(), bowl::Def::PLAYER_MULTI);
+
+  gm._sendPinInfo.fill(bowl::PIN_INFO(7, true));
+  g->hidePin(1);  // pin 10
+  g->setPinInfo();
+  g->setPinInfo();
+  EXPECT_EQ(gm._sendPinInfo[8], bowl::PIN_INFO(0, true));
+  EXPECT_EQ(gm._sendPinInfo[9], bowl::PIN_INFO(0, false));
+  EXPECT_EQ(gm._sendPinInfo[7], bowl::PIN_INFO(7, true)) << "no other place is touched";
+
+  // The record: 9 fell, 10 stood. The bodies: 9 upright, 10 and 11 lying, 12 upright.
+  g->resetPin();
+  gm._receivePinInfo[8] = bowl::PIN_INFO(0.1f, false);
+  gm._receivePinInfo[9] = bowl::PIN_INFO(0, true);
+  tf(*g, 1).setLocalEulerAngles({0, 0, 90});
+  tf(*g, 2).setLocalEulerAngles({0, 0, 90});
+  int32_t clear = 0;
+  EXPECT_EQ(uint32_t(g->organizationPin(clear)), PinControl::pinBit(10) | PinControl::pinBit(12));
+  EXPECT_EQ(clear, 2);
+  EXPECT_FALSE(g->pin(0)->gameObject().activeSelf()) << "pin 9 fell in the record";
+  EXPECT_EQ(tf(*g, 1).localRotation(), eng::quat(1, 0, 0, 0)) << "pin 10 stood in the record";
+  EXPECT_EQ(h.log().count("no place in the ten-pin hit record"), 1);
 }
 
 // The ten-pin rack's links behind each pin, 1 -> 2, 3 ... 6 -> 9, 10.
