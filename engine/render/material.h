@@ -68,6 +68,8 @@ class Material {
   void setVector(const std::string& name, const vec4& v) { _values[name] = v; }
   void setColor(const std::string& name, const Color& c) { _values[name] = c.toVec4(); }
   void setTexture(const std::string& name, std::shared_ptr<Texture> t) { _values[name] = std::move(t); }
+  // Forgets what was set: the shader's own default applies again.
+  void clearProperty(const std::string& name) { _values.erase(name); }
   float getFloat(const std::string& name, float fallback = 0) const;
   vec4 getVector(const std::string& name, vec4 fallback = vec4(0)) const;
   Color getColor(const std::string& name, Color fallback = Color::white()) const;

@@ -49,6 +49,14 @@ TEST(Material, PropertiesByNameFollowTheShader) {
   auto rt = std::make_shared<RenderTexture>(256, 256, 16);
   mirror.setTexture("_ReflectionTex", rt);
   EXPECT_EQ(mirror.getTexture("_ReflectionTex"), rt);
+  // Clearing lets go of the texture and gives the shader's default back.
+  mirror.clearProperty("_ReflectionTex");
+  EXPECT_EQ(mirror.getTexture("_ReflectionTex"), nullptr);
+  EXPECT_EQ(rt.use_count(), 1);
+  EXPECT_TRUE(mirror.hasProperty("_ReflectionTex"));
+  plain.setFloat("_Glossiness", 64);
+  plain.clearProperty("_Glossiness");
+  EXPECT_FLOAT_EQ(plain.getFloat("_Glossiness"), 20);
 
   // Unset values read the shader's defaults; a value of the wrong kind reads the fallback.
   EXPECT_FLOAT_EQ(plain.getFloat("_Glossiness"), 20);
