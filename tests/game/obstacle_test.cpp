@@ -315,3 +315,36 @@ TEST(ObstacleTemplates, EachKindLoadsAndRunsItsMotion) {
 }
 
 }  // namespace
+
+namespace {
+
+// A leaf shrunk to nothing lets the ball through; one standing stops it.
+TEST(ObstaclePush, ALeafAtNoHeightHasNoCollider) {
+  for (Action action : {Action::SHUTTER, Action::NONE}) {
+    test::Harness h;
+    // Opens in a tenth of a second and then waits long.
+    Built b = build(h, action, 0.1f, 100, 1, false);
+    ASSERT_TRUE(b.obstacle);
+    h.step(10, kStep);
+    Json node{{"name", "Ball"},
+              {"layer", "Ball"},
+              {"position", {0, 0.5f, 17}},
+              {"components",
+               {{{"type", "SphereCollider"}, {"radius", 0.4f}},
+                {{"type", "Rigidbody"}, {"mass", 7.26f}, {"useGravity", false}}}}};
+    auto roots = eng::buildObjects(h.engine(), Json::array({node}), nullptr, "ball");
+    ASSERT_TRUE(roots);
+    auto* ball = (*roots)[0]->getComponent<eng::Rigidbody>();
+    ball->setVelocity({0, 0, 10});
+    h.step(50, kStep);
+    const bool open = action == Action::SHUTTER;
+    EXPECT_EQ(b.object->find("Leaf0")->transform().localScale().y, open ? 0.0f : 1.0f);
+    if (open) {
+      EXPECT_GT(ball->position().z, 22) << "through the open gate";
+    } else {
+      EXPECT_LT(ball->position().z, 20) << "stopped by the leaf";
+    }
+  }
+}
+
+}  // namespace

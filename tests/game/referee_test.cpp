@@ -51,12 +51,13 @@ struct FakeBall : bowl::MatchBall {
   bool rolling = false;
   std::deque<bool> gutters;  // scripted per ball thrown; none: no gutter ball
   bool gutter = false;
+  bowl::BallRoute aiRoute;  // the last route handed to the computer's ball
   BallStatus ballStatus() const override { return status; }
   void setBallStatus(BallStatus s) override { status = s; }
   // The round shows whether the referee ended the turn early (2 after a first-ball strike).
   void reset(bool) override { note("ball.reset r" + str(game().currentRound())); }
   void stopBall() override { status = BallStatus::STOP, rolling = false; }
-  void startAi(const bowl::BallRoute&) override { thrown(); }
+  void startAi(const bowl::BallRoute& route) override { aiRoute = route, thrown(); }
   void replay(const bowl::BallRoute&) override { thrown(); }
   void startBall() override { thrown(); }
   void ballChanged(int32_t i) override { note("ball.model " + str(i)); }
@@ -286,7 +287,8 @@ struct Rig {
     // The scene's fly-over steps aside for the fake, which paces the match in a second.
     for (bowl::IntroCamera* cam : e.findObjectsOfType<bowl::IntroCamera>(true)) e.destroyImmediate(cam);
     e.find("IntroCamera")->addComponent<FakeIntroCamera>();
-    e.find("Computer")->addComponent<FakeComputer>();
+    // The scene's own computer aims from the pins the scene stands, so it plays as it is.
+    if (!e.findObjectOfType<bowl::ComputerOpponent>()) e.find("Computer")->addComponent<FakeComputer>();
     e.createObject("IngameUI", e.find("UIScreen"))->addComponent<FakeHud>();
     e.createObject("Publisher")->addComponent<FakeSdk>();
   }
@@ -710,6 +712,24 @@ TEST(GameScenes, AnOfflineMatchPlaysInTheGameScene) {
   EXPECT_EQ(count("throw"), 20);
   EXPECT_EQ(rig.h.log().count("referee: player"), 20) << "one log line a ball";
   EXPECT_EQ(filtered({"popup", "interstitial"}), (S{"interstitial", "popup GameOverPopup 0"}));
+}
+
+TEST(GameScenes, TheComputersRouteReachesTheBallInTheGameScene) {
+  Rig rig(GameModeType::MULTI, [](GameManager& gm, PlayerInfo&, FakeMatchFile&) {
+    gm.setIsComputer(true);
+    gm.setStartPlayer(Def::PLAYER_MULTI);
+  }, 0, "GameScene");
+  rig.h.engine().service<eng::Random>().seed(7);
+  game().startCamMove();
+  ASSERT_TRUE(rig.h.stepUntil([&] { return !rig.ball->aiRoute.empty(); }, 20));
+  const bowl::BallRoute& route = rig.ball->aiRoute;
+  ASSERT_EQ(route.size(), 3u);
+  const float zs[3] = {0, 50, 100};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(route[i].z, zs[i]) << i;
+    EXPECT_FLOAT_EQ(route[i].y, 0.5f) << i << ": half the ball's size";
+    EXPECT_LE(std::abs(route[i].x), 2) << i << ": a full rack's route, aimed at the head pin";
+  }
 }
 
 TEST(GameScenes, ABonusStagePlaysInTheBonusScene) {
