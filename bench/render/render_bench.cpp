@@ -4,8 +4,9 @@
 // two small views over it, as the reflection and side cameras will be), where finding what to
 // draw is paid once per camera; at a tenth of the size too, where the software rasteriser no
 // longer hides what the frame costs the CPU; and the lookups of such a frame alone, walking the
-// scenes against asking the engine's index. Each frame ends with glFinish: the time is the whole frame, not
-// only the commands queued for it.
+// scenes against asking the engine's index. Last, the game scene's frame once the intro has handed
+// on, with the lane's mirror and without it (the mirror's extra pass is the difference). Each
+// frame ends with glFinish: the time is the whole frame, not only the commands queued for it.
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
 #include "engine/render/light.h"
@@ -14,9 +15,11 @@
 #include "engine/render/render_service.h"
 #include "engine/scene/engine.h"
 #include "engine/base/log.h"
+#include "play/cameras/mirror_reflection.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -28,24 +31,49 @@ struct Demo {
   std::unique_ptr<eng::Engine> engine;
   eng::RenderService* render = nullptr;
 
-  Demo() {
+  explicit Demo(const char* scene) {
     if (!context.ok()) return;
     eng::EngineConfig cfg;
     cfg.resourceRoots = {BOWL_DATA_DIR, BOWL_GEN_DIR};
-    cfg.dataDir = std::filesystem::temp_directory_path() / "bowl-bench-render";
+    cfg.dataDir = std::filesystem::temp_directory_path() / (std::string("bowl-bench-render-") + scene);
     std::filesystem::create_directories(cfg.dataDir);
     cfg.clock = std::make_unique<eng::ManualClock>();
     engine = std::make_unique<eng::Engine>(std::move(cfg));
     render = &engine->setService(std::make_unique<eng::RenderService>(*engine, W, H));
     render->setScreenFramebuffer(context.framebuffer());
-    if (!engine->loadSceneNow("LaneDemo")) render = nullptr;
+    if (!engine->loadSceneNow(scene)) {
+      render = nullptr;
+      for (const auto& line : quiet.lines()) std::fprintf(stderr, "%s\n", line.text.c_str());
+    }
   }
   ~Demo() { engine.reset(); }
 };
 
 Demo& theDemo() {
-  static Demo demo;  // loading textures once, not per run
+  static Demo demo("LaneDemo");  // loading textures once, not per run
+  demo.context.makeCurrent();
   return demo;
+}
+
+Demo& theGame() {
+  static Demo game("GameScene");
+  static bool handedOn = false;
+  game.context.makeCurrent();
+  // The intro waits a second and flies three: time it once the play camera has taken over.
+  if (game.render && !handedOn)
+    for (int f = 0; f < 6 * 60; ++f) game.engine->step(1.0 / 60);
+  handedOn = true;
+  return game;
+}
+
+// One untimed frame first (uploads, shader builds), then the timed ones.
+void timeFrames(benchmark::State& state, Demo& demo) {
+  demo.engine->step(1.0 / 60);
+  glFinish();
+  for (auto _ : state) {
+    demo.engine->step(1.0 / 60);
+    glFinish();
+  }
 }
 
 void BM_LaneFrame(benchmark::State& state) {
@@ -56,12 +84,7 @@ void BM_LaneFrame(benchmark::State& state) {
   }
   demo.render->settings().frustumCulling = state.range(0) != 0;
   demo.render->settings().batching = state.range(1) != 0;
-  demo.engine->step(1.0 / 60);  // uploads, shader builds: outside the timing
-  glFinish();
-  for (auto _ : state) {
-    demo.engine->step(1.0 / 60);
-    glFinish();
-  }
+  timeFrames(state, demo);
   const auto& s = demo.render->stats();
   state.counters["draws"] = s.drawCalls;
   state.counters["culled"] = s.culled;
@@ -103,12 +126,7 @@ void BM_LaneFrameThreeCameras(benchmark::State& state) {
   demo.render->setScreenSize(w, h);
   demo.render->settings().frustumCulling = true;
   demo.render->settings().batching = true;
-  demo.engine->step(1.0 / 60);
-  glFinish();
-  for (auto _ : state) {
-    demo.engine->step(1.0 / 60);
-    glFinish();
-  }
+  timeFrames(state, demo);
   const auto& s = demo.render->stats();
   state.counters["cameras"] = s.cameras;
   state.counters["draws"] = s.drawCalls;
@@ -143,7 +161,24 @@ void BM_LookupsOfAFrame(benchmark::State& state) {
   for (eng::GameObject* go : extra) demo.engine->destroyImmediate(go);
 }
 
+// The game scene's frame as the player sees it before the throw, the lane's mirror on or off.
+void BM_GameSceneFrame(benchmark::State& state) {
+  Demo& game = theGame();
+  if (!game.render) {
+    state.SkipWithError("no GL context or no game scene");
+    return;
+  }
+  const bool mirror = state.range(0) != 0;
+  for (bowl::MirrorReflection* m : game.engine->findObjectsOfType<bowl::MirrorReflection>(true)) m->setEnabled(mirror);
+  timeFrames(state, game);
+  const auto& s = game.render->stats();
+  state.counters["cameras"] = s.cameras;
+  state.counters["draws"] = s.drawCalls;
+}
+
 }  // namespace
+
+BENCHMARK(BM_GameSceneFrame)->ArgName("mirror")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_LookupsOfAFrame)->ArgName("index")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
