@@ -19,14 +19,13 @@ ENG_REGISTER(CameraMove);
 
 void CameraMove::camStart() {
   if (_running) stopRoutine(_running);
-  _running = 0;
   _running = startRoutine(cameraWork());
 }
 
 void CameraMove::skip() { _time = TOTAL_TIME; }
 
 void CameraMove::finish() {
-  _running = 0;
+  _flying = false;
   Game* game = Game::Instance();
   IngameHud* hud = IngameHud::Instance();
   const GameModeType m = GameManager::Instance().gameMode();
@@ -40,6 +39,7 @@ void CameraMove::finish() {
 
 eng::Routine CameraMove::cameraWork() {
   _time = 0;
+  _flying = true;
   // A curve needs three points; with fewer the match would stall waiting for the notice, so it
   // goes on as if the fly-over had ended.
   size_t points = 0;

@@ -26,7 +26,7 @@ class CameraMove : public IntroCamera {
   void skipCamMove() override { skip(); }
 
   float time() const { return _time; }
-  bool isFlying() const { return _running != 0; }
+  bool isFlying() const { return _flying; }
 
   std::vector<eng::Ref<eng::GameObject>> _bezierPoint;
   float TOTAL_TIME = 3;
@@ -39,6 +39,7 @@ class CameraMove : public IntroCamera {
 
   float _time = 0;
   eng::RoutineId _running = 0;
+  bool _flying = false;
   bool _toldFewPoints = false;
 };
 

@@ -138,6 +138,8 @@ void MirrorReflection::releaseTexture() {
   if (auto* rend = getComponent<eng::MeshRenderer>())
     for (const auto& mat : rend->sharedMaterials())
       if (mat && mat->getTexture(REFLECTION_TEX) == m_ReflectionTexture) mat->clearProperty(REFLECTION_TEX);
+  for (const CameraPair& e : m_ReflectionCameras)
+    if (e.reflection && e.reflection->targetTexture == m_ReflectionTexture) e.reflection->targetTexture.reset();
   m_ReflectionTexture->releaseGpu();
   m_ReflectionTexture.reset();
   m_OldReflectionTextureSize = 0;

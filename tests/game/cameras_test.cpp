@@ -200,6 +200,7 @@ TEST(IntroCamera, FewerThanThreePointsGoStraightToTheNoticeAndSaySoOnce) {
   r.h.step();
   EXPECT_EQ(r.count("frame 0"), 2) << "each intro still hands on";
   EXPECT_EQ(r.h.log().count("at least 3 are needed"), 1);
+  EXPECT_FALSE(r.intro->isFlying());
 }
 
 TEST(IntroCamera, StartingAgainWhileFlyingGivesOneNotice) {

@@ -147,9 +147,9 @@ TEST(MirrorReflection, OneTextureUntilItsSizeChangesOneCameraPerCamera) {
   ASSERT_NE(r.mirror->reflectionTexture(), nullptr);
   EXPECT_EQ(r.mirror->reflectionTexture()->width(), 128);
   EXPECT_EQ(r.material->getTexture(MirrorReflection::REFLECTION_TEX), r.mirror->reflectionTexture());
-  EXPECT_EQ(r.mirror->reflectionCameraFor(*side)->targetTexture, old.lock()) << "until the side camera draws";
+  EXPECT_TRUE(old.expired()) << "the old texture is let go, by every reflection camera too";
   r.mirror->onWillRenderObject(*side);
-  EXPECT_TRUE(old.expired()) << "the old texture is let go";
+  EXPECT_EQ(r.mirror->reflectionCameraFor(*side)->targetTexture, r.mirror->reflectionTexture());
 
   // A camera that goes takes its reflection camera with it.
   eng::GameObject* sideRefl = &r.mirror->reflectionCameraFor(*side)->gameObject();
