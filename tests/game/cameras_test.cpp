@@ -12,6 +12,7 @@
 #include "play/cameras/sub_camera_controller.h"
 #include "play/ingame_hud.h"
 #include "play/referee/game.h"
+#include "tests/game/quiet_hud.h"
 #include "tests/support/harness.h"
 #include "tests/support/stand_in_ball.h"
 
@@ -32,31 +33,14 @@ namespace {
 
 std::vector<std::string> g_hud;  // what the HUD was asked, in order
 
-struct RecordingHud : bowl::IngameHud {
+struct RecordingHud : test::QuietHud {
   void note(std::string s) { g_hud.push_back(std::move(s)); }
-  void setUIState(INGAME_UI_STAGE) override {}
-  void showBoxSelect(bool) override {}
-  void reset() override {}
-  void setScore(int32_t, const std::vector<bowl::Score>&) override {}
-  void addFrameBox() override {}
-  void setVisibleFrame(int32_t) override {}
-  void resetForNextRound() override {}
-  void setPinStateNotice(Def::SPLIT_TYPE, const bowl::Score&, const bowl::Score&, int32_t, int32_t) override {}
   void setFrameNotice(int32_t f) override { note("frame " + std::to_string(f)); }
   void setTurnNotice(int32_t p) override { note("turn " + std::to_string(p)); }
-  void disableItemButton(Def::ITEM_TYPE) override {}
-  void resetPinVisualizer() override {}
-  void setPinVisualizer(int32_t) override {}
-  void setPinVisualizerBonusPin(int32_t) override {}
   void setStageAlert(bool on) override { note(on ? "alert on" : "alert off"); }
   void showCamSkipButton() override { note("skip shown"); }
   void hideCamSkipButton() override { note("skip hidden"); }
-  void showTutorial() override {}
-  void setTutorialStep(bowl::TUTORIAL_STEP) override {}
-  void controlDisableAlert() override {}
-  bool isTutorialShowing() const override { return false; }
 };
-
 
 }  // namespace
 

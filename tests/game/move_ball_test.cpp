@@ -15,6 +15,7 @@
 #include "play/ingame_hud.h"
 #include "play/input_manager.h"
 #include "play/referee/game.h"
+#include "tests/game/quiet_hud.h"
 #include "tests/support/harness.h"
 #include "tests/support/ui_driver.h"
 
@@ -35,29 +36,9 @@ using eng::vec3;
 namespace {
 
 // Counts what the ball asks of the HUD.
-struct CountingHud : bowl::IngameHud {
+struct CountingHud : test::QuietHud {
   int alerts = 0;
-  void setUIState(INGAME_UI_STAGE) override {}
-  void showBoxSelect(bool) override {}
-  void reset() override {}
-  void setScore(int32_t, const std::vector<bowl::Score>&) override {}
-  void addFrameBox() override {}
-  void setVisibleFrame(int32_t) override {}
-  void resetForNextRound() override {}
-  void setPinStateNotice(Def::SPLIT_TYPE, const bowl::Score&, const bowl::Score&, int32_t, int32_t) override {}
-  void setFrameNotice(int32_t) override {}
-  void setTurnNotice(int32_t) override {}
-  void disableItemButton(Def::ITEM_TYPE) override {}
-  void resetPinVisualizer() override {}
-  void setPinVisualizer(int32_t) override {}
-  void setPinVisualizerBonusPin(int32_t) override {}
-  void setStageAlert(bool) override {}
-  void showCamSkipButton() override {}
-  void hideCamSkipButton() override {}
-  void showTutorial() override {}
-  void setTutorialStep(bowl::TUTORIAL_STEP) override {}
   void controlDisableAlert() override { ++alerts; }
-  bool isTutorialShowing() const override { return false; }
 };
 ENG_REGISTER(CountingHud);
 

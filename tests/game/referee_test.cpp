@@ -15,6 +15,7 @@
 #include "play/referee/game.h"
 #include "play/referee/match_services.h"
 #include "play/scoring/scoring.h"
+#include "tests/game/quiet_hud.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -150,20 +151,16 @@ struct FakeComputer : bowl::ComputerOpponent {
 };
 
 // The notices close by themselves and call the referee back, as the HUD's do.
-struct FakeHud : bowl::IngameHud {
+struct FakeHud : test::QuietHud {
   eng::Routine later(float s, void (Game::*next)()) {
     co_await eng::WaitSeconds{s};
     (game().*next)();
   }
-  void setUIState(INGAME_UI_STAGE) override {}
-  void showBoxSelect(bool) override {}
   void reset() override { note("hud.reset"); }
   void setScore(int32_t p, const std::vector<bowl::Score>& s) override {
     note("hud.score " + str(p) + " " + str(int(s.size())));
   }
   void addFrameBox() override { note("hud.addFrameBox"); }
-  void setVisibleFrame(int32_t) override {}
-  void resetForNextRound() override {}
   void setPinStateNotice(Def::SPLIT_TYPE name, const bowl::Score&, const bowl::Score& s, int32_t mask, int32_t) override {
     g_names.push_back(name);
     note("hud.pinState " + str(s.pinCount()) + " " + str(mask));
@@ -177,18 +174,9 @@ struct FakeHud : bowl::IngameHud {
     note("hud.turn " + str(p));
     startRoutine(later(0.5f, &Game::setFrameNotice));
   }
-  void disableItemButton(Def::ITEM_TYPE) override {}
-  void resetPinVisualizer() override {}
-  void setPinVisualizer(int32_t) override {}
-  void setPinVisualizerBonusPin(int32_t) override {}
   void setStageAlert(bool on) override { note("hud.stageAlert " + str(on)); }
-  void showCamSkipButton() override {}
-  void hideCamSkipButton() override {}
   // As the real one, the HUD takes the tutorial that was due.
   void showTutorial() override { note("hud.tutorial"), game().setIsTutorial(false); }
-  void setTutorialStep(bowl::TUTORIAL_STEP) override {}
-  void controlDisableAlert() override {}
-  bool isTutorialShowing() const override { return false; }
 };
 
 struct FakeSdk : eng::Component, bowl::PalvuSdk {
