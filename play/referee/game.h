@@ -18,6 +18,7 @@
 #include "engine/scene/types.h"
 #include "play/ingame_hud.h"
 #include "play/referee/match_links.h"
+#include "play/referee/referee.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,7 @@
 
 namespace bowl {
 
-class Game : public eng::Component {
+class Game : public eng::Component, public Referee {
  public:
   using SPLIT_TYPE = Def::SPLIT_TYPE;
   static constexpr int32_t FULL_RACK = 1023;
@@ -38,16 +39,16 @@ class Game : public eng::Component {
 
   // ---- state other pieces read (the stage layout also writes the frame counts, the HUD clears
   // isTutorial; the unfinished-match file restores the rest)
-  int32_t currentPlayer() const { return _currentPlayer; }
-  int32_t currentFrame() const { return _currentFrame; }
-  int32_t defaultMaxFrame() const { return _defaultMaxFrame; }
+  int32_t currentPlayer() const override { return _currentPlayer; }
+  int32_t currentFrame() const override { return _currentFrame; }
+  int32_t defaultMaxFrame() const override { return _defaultMaxFrame; }
   void setDefaultMaxFrame(int32_t v) { _defaultMaxFrame = v; }
-  int32_t currentMaxFrame() const { return _currentMaxFrame; }
+  int32_t currentMaxFrame() const override { return _currentMaxFrame; }
   void setCurrentMaxFrame(int32_t v) { _currentMaxFrame = v; }
   int32_t currentRound() const { return _currentRound; }
   int32_t currentTurn() const { return _currentTurn; }
-  int32_t myBonusScore() const { return _myBonusScore; }
-  int32_t enemyBonusScore() const { return _enemyBonusScore; }
+  int32_t myBonusScore() const override { return _myBonusScore; }
+  int32_t enemyBonusScore() const override { return _enemyBonusScore; }
   int32_t pinBitmask() const { return _pinBitmask; }
   int32_t bonusPinBitmask() const { return _bonusPinBitmask; }
   bool isTutorial() const { return _isTutorial; }
@@ -68,7 +69,7 @@ class Game : public eng::Component {
   void restore(const Counters& c, std::vector<Score> myScore, std::vector<Score> enemyScore);
 
   // ---- the match
-  void setPlayableBall();
+  void setPlayableBall() override;
   // The ball calls this at the moment it is thrown by the player, beside hideItemBox,
   // stopAlertTimer and setLookSubcam(true); the computer's route, startBall and replay call it
   // themselves. Only a thrown ball's end is taken (onFinishLine), and only once: skipRound closes
@@ -76,11 +77,11 @@ class Game : public eng::Component {
   void ballThrown();
   void onFinishLine();
   void skipRound();
-  void setNextRound();
+  void setNextRound() override;
   void continueGame();
   void startCamMove();
   void skipCamMove();
-  void setFrameNotice();
+  void setFrameNotice() override;
   void showTutorial();
   void showTiltTutorial();
   void hideItemBox();
@@ -93,9 +94,9 @@ class Game : public eng::Component {
 
   // ---- scoring
   int32_t getTotalScore(int32_t player) const;
-  int32_t getStrikeCount(int32_t player) const;
+  int32_t getStrikeCount(int32_t player) const override;
   bool isPerfectGame(int32_t player) const;
-  int32_t getBonusTotalPin() const;
+  int32_t getBonusTotalPin() const override;
 
   // ---- items of one ball
   void item_SizeUp(bool enable);
