@@ -28,6 +28,11 @@ void InputManager::start() {
   }
 }
 
+float InputManager::tilt() const {
+  auto* input = engine().findService<eng::Input>();
+  return input ? input->acceleration().x : 0;
+}
+
 void InputManager::update() {
   processTouch();
   processKey();

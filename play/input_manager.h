@@ -19,6 +19,11 @@ class InputManager : public eng::Component {
   static InputManager& Instance();
   static void init();
 
+  // The device's tilt as play steers by it: the accelerometer's x (in g, positive with the right
+  // edge down), read fresh at each call; on the desktop the arrow keys stand in for it. 0 when
+  // the engine has no input.
+  float tilt() const;
+
   TouchEvent touchEvent;
   KeyEvent keyEvent;  // declared for listeners; the back key goes straight to the UI manager
 

@@ -6,6 +6,8 @@
 #include "core/singleton.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -14,9 +16,11 @@
 #include "play/ball/bezier.h"
 #include "play/ingame_hud.h"
 #include "play/input_manager.h"
+#include "play/lane/lane.h"
 #include "play/referee/game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace bowl {
@@ -82,6 +86,7 @@ void MoveBall::onDisable() {
 void MoveBall::stopSequences() {
   stopAllRoutines();
   _preThrow = 0;
+  _gutterCameraMoving = false;
 }
 
 void MoveBall::reset(bool isResetCamera) {
@@ -96,6 +101,8 @@ void MoveBall::reset(bool isResetCamera) {
   _lastVelocityZ = 0;
   _list.clear();
   _posList.clear();
+  _pads.clear();
+  _watchEnd = false;
   if (_ballPower) _ballPower->reset();
   if (_twinBallPower) _twinBallPower->reset();
 
@@ -115,11 +122,14 @@ void MoveBall::reset(bool isResetCamera) {
     body->teleport(body->transform().position());
   }
   _vectorNormalize = eng::vec3(0);
+  // Back at the start the ball has not rolled: its look turns from here.
+  _lastPosition = transform().position();
   _isPinSoundAble = true;
   stopSequences();
 }
 
 void MoveBall::stopBall() {
+  // The recorded route, empty when nothing was recorded, for the online message.
   GameManager::Instance()._sendVector = _posList;
   _lastVelocityZ = 0;
   _ballStatus = BallStatus::STOP;
@@ -243,8 +253,10 @@ void MoveBall::startBall(float moveX) {
   // A thrown ball's end is the one the referee takes.
   if (game && !_isAI && !_isReplay) game->ballThrown();
   if (game) game->setLookSubcam(true);
-  // Recording the route for the online opponent comes with the rolling ball.
+  if (GameManager::Instance().gameMode() == GameModeType::MULTI && !_isReplay && !_isAI) startRoutine(printFoot());
   _ballStatus = BallStatus::MOVE;
+  _watchEnd = true;
+  _restTime = _rollTime = 0;
   for (eng::Rigidbody* body : {_rBody.get(), _twinBall.get()})
     if (body) body->setKinematic(false);
   _backSwingHeight = 0;
@@ -270,11 +282,262 @@ void MoveBall::startBall(float moveX) {
   }
 }
 
+// ---- rolling
+
 void MoveBall::ballControl(eng::TouchPhase, int, float, float, float, float) {
-  // Steering by tilt belongs to the rolling ball; the ball in hand has none.
+  curX2 = InputManager::Instance().tilt();
+  setX(curX2);
 }
 
-void MoveBall::setX(float x) { curX = x; }
+void MoveBall::setX(float x) {
+  if (_ballStatus == BallStatus::STOP) return;
+  const int32_t player = currentPlayer();
+  if (player != Def::PLAYER_1 && player != Def::PLAYER_2) return;
+  if (!std::isfinite(x)) {
+    // A sensor that reads nothing usable steers as it last did.
+    if (!_toldBadTilt) eng::logWarning("ball: a tilt reading of {} is not a number; readings like it are dropped", x);
+    _toldBadTilt = true;
+    return;
+  }
+  curX = x;
+  if (x > -TILT_DEAD_ZONE && x < TILT_DEAD_ZONE) {
+    _isControl = false;
+    _moveX = 0;
+    return;
+  }
+  // However far the device is tilted, the steering ramps at the same rate.
+  _isControl = true;
+  const float dt = engine().time().deltaTime;
+  _moveX += (x >= TILT_DEAD_ZONE ? _accelerator : -_accelerator) * dt;
+  _moveX = std::clamp(_moveX, -MOVE_X_LIMIT, MOVE_X_LIMIT);
+}
+
+void MoveBall::fixedUpdate() {
+  if (_ballStatus == BallStatus::STAND_BY) return;
+  const float dt = engine().time().deltaTime;
+  rollingLook();
+  if (_ballStatus == BallStatus::MOVE) {
+    _time += dt;
+    if (_isAI) followRoute(dt);
+    else if (_isReplay) followReplay(dt);
+    else steer(dt);
+  }
+  watchEnd(dt);
+}
+
+void MoveBall::rollingLook() {
+  const eng::vec3 p = transform().position();
+  const float r = _size / 2;
+  // The forward roll is slowed to a fifth, and grows down the lane (twice as fast at z 60).
+  const float a = (p.z - _lastPosition.z) / r * 57.29578f * 0.2f * (p.z / 60 + 1);
+  const float c = (p.x - _lastPosition.x) / r * 57.29578f;
+  _lastPosition = p;
+  if (a == 0 && c == 0) return;
+  transform().rotate({a, 0, -c}, eng::Space::World);
+  if (eng::GameObject* twin = twinBall(); twin && twin->activeSelf()) twin->transform().rotate({a, 0, c}, eng::Space::World);
+}
+
+void MoveBall::followRoute(float dt) {
+  if (_list.empty()) return;
+  if (_time >= COMPUTER_SPLIT_TIME) {
+    _time -= COMPUTER_SPLIT_TIME;
+    ++_count;
+  }
+  const int n = int(_list.size());
+  const int k = (n - 6) / 4;  // cubic pieces between the quadratic first and last
+  if (_count < k + 2) {
+    std::vector<eng::vec3> piece;
+    const bool last = _count > k;
+    if (_count == 0) piece = {_list[0], _list[1], _list[2]};
+    else if (last) piece = {_list[size_t(n - 3)], _list[size_t(n - 2)], _list[size_t(n - 1)]};
+    else piece.assign(_list.begin() + (4 * _count - 1), _list.begin() + (4 * _count + 3));
+    const eng::vec3 at = Bezier::GetPosition(piece, _time / COMPUTER_SPLIT_TIME);
+    if (!last) transform().setLocalPosition(at);
+    else if (_rBody) _rBody->movePosition(at);
+    // The body takes a move at the next step, so on the last piece the direction lags a step.
+    const eng::vec3 now = transform().localPosition();
+    if (now.z != _position.z) _vectorNormalize = glm::normalize(now - _position);
+    _position = now;
+  } else if (_rBody) {
+    // The route is done: on straight in its last direction at the throw speed.
+    _rBody->movePosition(transform().localPosition() + _vectorNormalize * _speed * dt);
+  }
+}
+
+void MoveBall::followReplay(float) {
+  if (_list.empty()) return;
+  while (_time >= MULTI_SPLIT_TIME) {
+    ++_count;
+    _time -= MULTI_SPLIT_TIME;
+  }
+  // Past its last point the ball moves by physics alone.
+  if (size_t(_count) + 1 >= _list.size()) return;
+  const eng::vec3 from = _list[size_t(_count)], to = _list[size_t(_count) + 1];
+  if (_rBody) _rBody->movePosition(from + (to - from) * (_time / MULTI_SPLIT_TIME));
+}
+
+void MoveBall::steer(float dt) {
+  if (!_rBody) return;
+  _velocity = _rBody->velocity();
+  _velocity_twin = _twinBall ? _twinBall->velocity() : eng::vec3(0);
+  // A ball bouncing back is out of play; the rest of the step still runs, so it also ends below.
+  if (_velocity.z < 0) stopBall();
+  if (_isGutter) _velocity.x = 0;
+  else if (_isControl) _velocity.x += _moveX * dt;
+  _velocity.y -= EXTRA_GRAVITY;
+  _velocity_twin = {-_velocity.x, _velocity.y, _velocity.z};
+  _rBody->setVelocity(_velocity);
+  if (eng::GameObject* twin = twinBall(); twin && twin->activeSelf()) _twinBall->setVelocity(_velocity_twin);
+  if (IngameHud* hud = IngameHud::Instance(); hud && hud->isTutorialShowing() && transform().localPosition().z > TUTORIAL_END_Z)
+    hud->setTutorialStep(TUTORIAL_STEP::NONE);
+  if (_velocity.z < END_SPEED)
+    if (Game* game = Game::Instance()) game->onFinishLine();
+  _totalTime += dt;
+}
+
+// The finish trigger ends the balls that reach the pit; a ball that stops short of it among the
+// pins, one that leaves the lane and one that never stops are ended here. The report goes through
+// the referee's gate, so it judges nothing once the ball's end has been taken.
+void MoveBall::watchEnd(float dt) {
+  if (!_watchEnd) return;
+  _rollTime += dt;
+  const float speed = _rBody ? glm::length(_rBody->velocity()) : 0;
+  _restTime = speed < lane::kRestSpeed ? _restTime + dt : 0;
+  const char* why = transform().position().y < lane::kFallenY ? "fell off the lane"
+                    : _restTime >= END_REST_TIME           ? "came to rest"
+                    : _rollTime >= END_MAX_ROLL_TIME       ? "rolled too long"
+                                                           : nullptr;
+  if (!why) return;
+  _watchEnd = false;
+  eng::logInfo("ball: it {} short of the finish line; its end is reported", why);
+  if (Game* game = Game::Instance()) game->onFinishLine();
+}
+
+eng::Routine MoveBall::printFoot() {
+  for (;;) {
+    _posList.push_back(transform().position());
+    co_await eng::WaitSeconds{MULTI_SPLIT_TIME};
+  }
+}
+
+// ---- the camera
+
+void MoveBall::update() {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) return;
+  if (_ballStatus == BallStatus::MOVE && !_isGutter) {
+    followCamera(cam->transform(), engine().time().deltaTime);
+    ballControl(eng::TouchPhase::Moved, 0, 0, 0, 0, 0);
+  } else if (_isGutter && cam->transform().position().x == 0 && !_gutterCameraMoving) {
+    // One swing at a time: while paused the camera stands at 0 and would start one every frame.
+    _gutterCameraMoving = true;
+    startRoutine(gutterCameraMove());
+  }
+}
+
+void MoveBall::followCamera(eng::Transform& cam, float dt) {
+  const eng::vec3 ball = transform().position();
+  const eng::vec3 target = _cameraPosition + eng::vec3(0, ball.y, ball.z);
+  const float rest = _size / 2 + _cameraPosition.y;
+  const float run = GameManager::Instance().isBonusStage() ? CAMERA_RUN_BONUS : CAMERA_RUN;
+  cam.setPosition({std::clamp(target.x, -CAMERA_X_LIMIT, CAMERA_X_LIMIT), target.y + (rest - target.y) * dt,
+                   std::min(target.z, _cameraPosition.z + run)});
+}
+
+eng::Routine MoveBall::gutterCameraMove() {
+  eng::Camera* main = eng::Camera::main();
+  if (!main) {
+    _gutterCameraMoving = false;
+    co_return;
+  }
+  eng::Ref<eng::Camera> cam(main);
+  const eng::vec3 from = cam->transform().position(), angles = cam->transform().localEulerAngles();
+  const bool right = transform().position().x > 0;
+  // Aside, away from the gutter the ball is in, and turned towards it.
+  const eng::vec3 to{right ? -GUTTER_CAMERA_X : GUTTER_CAMERA_X, from.y, from.z + _cameraPosition.z};
+  const eng::vec3 toAngles{angles.x, right ? GUTTER_CAMERA_YAW : -GUTTER_CAMERA_YAW, angles.z};
+  float time = 0;
+  for (;;) {
+    if (!cam) break;
+    time += engine().time().deltaTime;
+    const float p = std::min(time, 1.0f);
+    cam->transform().setPosition(from + (to - from) * p);
+    cam->transform().setLocalEulerAngles(angles + (toAngles - angles) * p);
+    if (time > 1) break;
+    co_await eng::WaitEndOfFrame{};
+  }
+  _gutterCameraMoving = false;
+}
+
+// ---- contacts
+
+bool MoveBall::isLayer(int layer, std::string_view name) const { return engine().layers().layerToName(layer) == name; }
+
+void MoveBall::onCollisionEnter(const eng::Collision& c) {
+  // Landing after a jump gives back the forward speed the ball left the ground with.
+  if (_ballStatus == BallStatus::MOVE && isLayer(c.layer, "Ground") && _lastVelocityZ > 0.1f && _rBody)
+    _rBody->setVelocity({_velocity.x, _velocity.y, _lastVelocityZ});
+  if (c.tag == "Gutter") {
+    _isGutter = true;
+    if (_rBody) {
+      const eng::vec3 v = _rBody->velocity();
+      _rBody->setVelocity({v.x, v.y, _speed * GUTTER_SPEED_FACTOR});
+    }
+    if (_audio) {
+      if (_audio->isPlaying()) _audio->stop();
+      if (_soundBallGutter) _audio->playOneShot(_soundBallGutter);
+      _audio->setClip(_soundBallGutterRoll);
+      _audio->play();
+    }
+  }
+  if (isLayer(c.layer, "Obstacle")) return;
+  if (isLayer(c.layer, "Pin") && _isPinSoundAble) {
+    _isPinSoundAble = false;
+    if (_audio && _soundPin) _audio->playOneShot(_soundPin, PIN_SOUND_VOLUME);
+  }
+}
+
+void MoveBall::onCollisionExit(const eng::Collision& c) {
+  if (_ballStatus == BallStatus::MOVE && isLayer(c.layer, "Ground")) _lastVelocityZ = _velocity.z;
+}
+
+int MoveBall::padContacts(eng::Collider& pad, int change) {
+  std::erase_if(_pads, [](const PadContact& p) { return !p.pad; });
+  auto it = std::find_if(_pads.begin(), _pads.end(), [&](const PadContact& p) { return p.pad.get() == &pad; });
+  if (it == _pads.end()) it = _pads.insert(_pads.end(), PadContact{eng::Ref<eng::Collider>(&pad), 0});
+  it->count = std::max(0, it->count + change);
+  const int count = it->count;
+  if (count == 0) _pads.erase(it);
+  return count;
+}
+
+void MoveBall::onTriggerEnter(eng::Collider& other) {
+  if (other.gameObject().tag() == "SpeedUp" && padContacts(other, 1) == 1) setSpeedUp();
+}
+
+void MoveBall::onTriggerExit(eng::Collider& other) {
+  if (other.gameObject().tag() == "SpeedUp" && padContacts(other, -1) == 0) startRoutine(setSpeedDown());
+}
+
+void MoveBall::setSpeedUp() {
+  if (!_rBody) return;
+  const eng::vec3 v = _rBody->velocity();
+  _speedUpLimit = std::min(_speedUpLimit, 2 * v.z);
+  _rBody->setVelocity({v.x, v.y, _speedUpLimit});
+  ++_speedUpLevel;
+}
+
+eng::Routine MoveBall::setSpeedDown() {
+  co_await eng::WaitSeconds{SPEED_DOWN_WAIT};
+  if (--_speedUpLevel > 0) co_return;
+  // The last pad left: back to half the limit, which is also the speed a jump lands with.
+  _speedUpLevel = 0;
+  _lastVelocityZ = _speedUpLimit / 2;
+  if (_rBody) {
+    const eng::vec3 v = _rBody->velocity();
+    _rBody->setVelocity({v.x, v.y, _lastVelocityZ});
+  }
+}
 
 // ---- the opponents' throws
 

@@ -30,6 +30,11 @@ inline constexpr float kGroundWidth = 5.4f;
 inline constexpr float kGroundWidthBlocked = 8.0f;
 inline constexpr float kGroundWidthBonus = 13.4f;
 
+// A ball this far down has left the lane (the gutters' bed is at -kGutterDepth, the pit's trigger
+// ends at -1.5); a ball slower than kRestSpeed (units per second) is taken to be at rest.
+inline constexpr float kFallenY = -3;
+inline constexpr float kRestSpeed = 0.2f;
+
 inline constexpr float kHeadPinZ = 100;
 inline constexpr float kPinSpacing = inches(12);                        // centre to centre
 inline constexpr float kPinRowDepth = inches(10.392f);                  // 12 in x sin 60
