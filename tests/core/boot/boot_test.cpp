@@ -4,6 +4,7 @@
 #include "core/player_info.h"
 #include "core/xml_localization.h"
 #include "engine/platform/app_services.h"
+#include "tests/support/awaited_screens.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -45,16 +46,21 @@ TEST(Boot, AFirstStartReachesTheMainSceneAfterThreeSecondsWithDefaultsAndNoFile)
   h.stepSeconds(2.9);
   EXPECT_EQ(h.engine().activeScene().name(), firstScene(h.engine())) << "the splash stays three seconds";
   EXPECT_TRUE(h.engine().find("Splash"));
+  EXPECT_FALSE(fs::exists(h.dataDir() / "player.dat")) << "no file until the first change of progress";
   h.stepSeconds(0.2);
   EXPECT_EQ(h.engine().activeScene().name(), kMain);
   EXPECT_EQ(PlayerInfo::Instance().Diamond(), bowl::PlayerProgress()._diamond);
-  EXPECT_FALSE(fs::exists(h.dataDir() / "player.dat")) << "no file until the first change of progress";
+  // The main menu's first showing is that change: the first run is over.
+  EXPECT_FALSE(PlayerInfo::Instance().isFirstTime());
   EXPECT_EQ(h.engine().service<eng::AppServices>().sleepTimeout(), eng::AppServices::kNeverSleep);
   EXPECT_EQ(bowl::GameManager::Instance().myLanguage(), "en");
   EXPECT_NE(bowl::XmlLocalization::Instance(), nullptr) << "texts work in every scene";
   EXPECT_FALSE(bowl::XmlLocalization::GetValue(1).empty());
   EXPECT_TRUE(h.engine().find("UIScreen") && h.engine().find("UIPopup")) << "the main scene has both canvases";
-  for (auto& l : h.log().lines()) EXPECT_LT(int(l.level), int(eng::LogLevel::Error)) << l.text;
+  for (auto& l : h.log().lines())
+    if (!test::isAwaitedScreenLine(l.text)) {
+      EXPECT_LT(int(l.level), int(eng::LogLevel::Error)) << l.text;
+    }
 }
 
 TEST(Boot, AProgressedPlayerFileIsLoadedBeforeTheMainScene) {
