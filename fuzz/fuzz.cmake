@@ -56,3 +56,4 @@ bowl_fuzz_target(localization SOURCES localization_fuzz.cpp ../core/xml_reader.c
 bowl_fuzz_target(player_file SOURCES player_file_fuzz.cpp ../core/player_info.cpp ../core/checksum_container.cpp
   ../core/sound_manager.cpp MODULES platform audio DICT player_file.dict)
 bowl_fuzz_target(scene SOURCES scene_fuzz.cpp GAME DICT scene.dict SEEDS data/scenes data/templates)
+bowl_fuzz_target(download_cache SOURCES download_cache_fuzz.cpp ../services/download_cache.cpp MODULES platform)

@@ -103,18 +103,18 @@ HttpRequestId Http::send(HttpRequest request, const Object& owner, HttpCallback 
   return start(std::move(request), std::move(done), owner.lifeToken(), true);
 }
 
-HttpRequestId Http::get(std::string url, HttpCallback done) {
-  HttpRequest r;
+HttpRequest Http::request(std::string url, HttpMethod method, HttpFields fields) const {
+  HttpRequest r = _defaults;
   r.url = std::move(url);
-  return send(std::move(r), std::move(done));
+  r.method = method;
+  r.fields = std::move(fields);
+  return r;
 }
 
+HttpRequestId Http::get(std::string url, HttpCallback done) { return send(request(std::move(url)), std::move(done)); }
+
 HttpRequestId Http::post(std::string url, HttpFields form, HttpCallback done) {
-  HttpRequest r;
-  r.url = std::move(url);
-  r.method = HttpMethod::Post;
-  r.fields = std::move(form);
-  return send(std::move(r), std::move(done));
+  return send(request(std::move(url), HttpMethod::Post, std::move(form)), std::move(done));
 }
 
 HttpRequestId Http::start(HttpRequest req, HttpCallback done, std::weak_ptr<void> owner, bool owned) {

@@ -55,6 +55,12 @@ class Http : public Service {
   HttpRequestId send(HttpRequest request, HttpCallback done);
   // The callback is dropped when `owner` is destroyed before the reply (components use this).
   HttpRequestId send(HttpRequest request, const Object& owner, HttpCallback done);
+  // The time-outs and the size cap that request(), get() and post() start from.
+  const HttpRequest& defaults() const { return _defaults; }
+  void setDefaults(const HttpRequest& limits) { _defaults = limits; }
+  // A request of `url` with the defaults' limits.
+  HttpRequest request(std::string url, HttpMethod method = HttpMethod::Get, HttpFields fields = {}) const;
+
   HttpRequestId get(std::string url, HttpCallback done);
   HttpRequestId post(std::string url, HttpFields form, HttpCallback done);
   // Stops a request; its callback is not called.
@@ -76,6 +82,7 @@ class Http : public Service {
  private:
   HttpRequestId start(HttpRequest request, HttpCallback done, std::weak_ptr<void> owner, bool owned);
   void finish(std::unique_ptr<Transfer> t, HttpResponse r);
+  HttpRequest _defaults;
   CURLM* _multi = nullptr;
   HttpRequestId _next = 0;
   std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> _transfers;

@@ -1,18 +1,10 @@
 #include "engine/platform/http.h"
 
-#include "tests/support/harness.h"
+#include "tests/support/loopback_server.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 using eng::Http;
@@ -21,11 +13,16 @@ using eng::HttpResponse;
 using namespace std::chrono_literals;
 
 namespace {
-// A loopback server in the test process. Declare it before the harness: the client must close
-// its connections before the server stops, or the stop waits out the keep-alive.
-class TestServer {
+using test::HeldPort;
+using test::pump;
+
+// The routes of these tests.
+class TestServer : public test::LoopbackServer {
  public:
-  TestServer() {
+  TestServer() : LoopbackServer(routes) {}
+
+ private:
+  static void routes(LoopbackServer& self, httplib::Server& srv) {
     srv.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
       std::string out = req.method;
       for (auto& [k, v] : req.params) out += "|" + k + "=" + v;
@@ -41,10 +38,8 @@ class TestServer {
       res.status = 404;
       res.set_content("no such page", "text/plain");
     });
-    srv.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
-      int ms = std::stoi(req.get_param_value("ms"));
-      std::unique_lock lock(_m);
-      _cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return _closing; });
+    srv.Get("/slow", [&self](const httplib::Request& req, httplib::Response& res) {
+      self.stall(std::stoi(req.get_param_value("ms")));
       res.set_content("finally", "text/plain");
     });
     srv.Get("/big", [](const httplib::Request&, httplib::Response& res) {
@@ -61,48 +56,10 @@ class TestServer {
       });
     });
     srv.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo?hopped=1"); });
-    srv.Get("/to-ftp", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(base("ftp") + "/x"); });
+    srv.Get("/to-ftp", [&self](const httplib::Request&, httplib::Response& res) { res.set_redirect(self.base("ftp") + "/x"); });
     srv.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
-    port = srv.bind_to_any_port("127.0.0.1");
-    _thread = std::thread([this] { srv.listen_after_bind(); });
-    while (!srv.is_running()) std::this_thread::sleep_for(1ms);
   }
-  ~TestServer() { stop(); }
-  void stop() {
-    {
-      std::lock_guard lock(_m);
-      _closing = true;
-    }
-    _cv.notify_all();
-    if (_thread.joinable()) {
-      srv.stop();
-      _thread.join();
-    }
-  }
-  std::string base(const char* scheme = "http") const { return std::string(scheme) + "://127.0.0.1:" + std::to_string(port); }
-  std::string url(const std::string& path) const { return base() + path; }
-
-  httplib::Server srv;
-  int port = 0;
-
- private:
-  std::thread _thread;
-  std::mutex _m;
-  std::condition_variable _cv;
-  bool _closing = false;
 };
-
-// Runs frames until the condition holds, waiting for the network between frames.
-template <class F> bool pump(test::Harness& h, F done, std::chrono::milliseconds limit = 10s) {
-  auto& http = h.engine().service<Http>();
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    http.waitForActivity(5);
-    h.step();
-  }
-  return true;
-}
 
 struct Replies {
   std::vector<HttpResponse> got;
@@ -219,26 +176,6 @@ TEST(Http, ABodyOverTheCapIsRefused) {
   EXPECT_EQ(fits.got[0].body.size(), 64u * 1024);
 }
 
-namespace {
-// A loopback port held by a socket of ours: nothing else can take it during the test.
-struct HeldPort {
-  int fd = -1;
-  int port = 0;
-  explicit HeldPort(bool listening) {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    if (listening) ::listen(fd, 4);
-  }
-  ~HeldPort() { ::close(fd); }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/echo"; }
-};
-}  // namespace
 
 // Nobody listens any more, or the server takes the request and dies without answering.
 TEST(Http, AServerThatIsGoneIsAnError) {
