@@ -5,6 +5,7 @@
 #include "engine/platform/app_services.h"
 #include "engine/platform/data_dir.h"
 #include "core/game_manager.h"
+#include "core/player_info.h"
 #include "engine/scene/engine.h"
 #include "engine/base/log.h"
 
@@ -28,6 +29,8 @@ const char* kUsage =
     "  --dev-multi computer|loopback\n"
     "                         (developers) an online match in GameScene, without matchmaking: against\n"
     "                         the computer, or with the opponent reported ready at once\n"
+    "  --dev-stage N          (developers) stage N of the ladder in GameScene, as the stage select starts it\n"
+    "  --dev-bonus-stage N    (developers) the bonus stage at place N in BonusScene\n"
     "  --help                 this text\n";
 
 struct Options {
@@ -38,6 +41,8 @@ struct Options {
   int width = 720, height = 1280;
   std::string scene;
   std::string devMulti;
+  int devStage = 0;
+  bool devBonusStage = false;
   bool gles = false;
 };
 
@@ -102,6 +107,17 @@ int parse(int argc, char** argv, Options& o) {
         return 2;
       }
       o.devMulti = v;
+    } else if (a == "--dev-stage" || a == "--dev-bonus-stage") {
+      const char* v = value(a.c_str());
+      if (!v) return 2;
+      char* end = nullptr;
+      long n = std::strtol(v, &end, 10);
+      if (!end || *end || n < 1 || n > 1000) {
+        std::fprintf(stderr, "bowling: %s needs a stage number from 1 to 1000, not '%s'\n", a.c_str(), v);
+        return 2;
+      }
+      o.devStage = int(n);
+      o.devBonusStage = a == "--dev-bonus-stage";
     } else if (a == "--scene") {
       const char* v = value("--scene");
       if (!v) return 2;
@@ -204,6 +220,14 @@ int main(int argc, char** argv) {
     if (opt.devMulti == "computer") gm.setIsComputer(true);
     else gm.setIsReadyForStart(true);
     first = bowl::Def::SCENE_GAME;
+  }
+  if (opt.devStage) {
+    // What the stage select leaves in the run state before the match scene.
+    bowl::GameManager& gm = bowl::GameManager::Instance();
+    gm.setGameMode(bowl::GameModeType::STAGE);
+    gm.setIsBonusStage(opt.devBonusStage);
+    bowl::PlayerInfo::Instance().setLevel(opt.devStage);
+    first = opt.devBonusStage ? bowl::Def::SCENE_BONUS : bowl::Def::SCENE_GAME;
   }
   if (!engine.loadSceneNow(first)) {
     eng::logError("the first scene '{}' could not be loaded", first);

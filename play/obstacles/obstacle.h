@@ -43,6 +43,8 @@ class Obstacle : public eng::Component {
   // Zero, negative and non-finite components are clamped (non-finite to 1), with a log line.
   void setObstacleScale(const eng::vec3& scale);
 
+  // Whether the template has an end marker for a slide.
+  bool hasTarget() const { return bool(_target); }
   // World position of the end marker of a slide; zero without one.
   eng::vec3 getTargetPosition() const;
   // Moves the marker there (a template without one keeps its target where it was).

@@ -12,6 +12,7 @@
 #include "play/ball/move_ball.h"
 #include "play/pins/pin_control.h"
 #include "play/lane/lane.h"
+#include "play/lane/map_tools.h"
 #include "play/referee/game.h"
 #include "play/referee/match_services.h"
 #include "play/scoring/scoring.h"
@@ -271,6 +272,8 @@ struct Rig {
     // The scene's own pin groups step aside for the scripted one.
     for (bowl::PinControl* group : e.findObjectsOfType<bowl::PinControl>(true)) e.destroyImmediate(group);
     e.find("Pins")->addComponent<FakePins>();
+    // The scene's lane builder steps aside for the scripted one.
+    for (bowl::MapTools* real : e.findObjectsOfType<bowl::MapTools>(true)) e.destroyImmediate(real);
     e.find("MapTools")->addComponent<FakeLane>();
     // The scene's fly-over steps aside for the fake, which paces the match in a second.
     for (bowl::IntroCamera* cam : e.findObjectsOfType<bowl::IntroCamera>(true)) e.destroyImmediate(cam);
