@@ -192,4 +192,247 @@ TEST(BallTilt, RampsPastTheDeadZoneAndDropsWhatIsNoReading) {
   }
 }
 
+// ---- the opponents' routes
+
+// Where the ball stands after each physics step from its throw on.
+std::vector<vec3> rollSteps(Lane& rig, int steps) {
+  EXPECT_TRUE(rig.h.stepUntil([&] { return rig.ball->ballStatus() == BallStatus::MOVE; }, 3, kStep));
+  std::vector<vec3> at;
+  for (int i = 0; i < steps; ++i) {
+    rig.h.step(1, kStep);
+    at.push_back(rig.ball->transform().position());
+  }
+  return at;
+}
+
+TEST(BallRoute, TheComputersPiecesReachTheirPointsThenGoStraightOn) {
+  Lane rig;
+  ASSERT_TRUE(rig.ready());
+  const bowl::BallRoute route{{0.8f, 0.5f, 0}, {0.3f, 0.5f, 30}, {-0.4f, 0.5f, 60}};
+  rig.ball->startAi(route);
+  const std::vector<vec3> at = rollSteps(rig, 160);
+  // The body is placed on the curve and then moves a step by its own velocity: within a step.
+  expectNear(at[69], route[1], 0.45f, "at the middle point at 1.4 s");
+  expectNear(at[139], route[2], 0.45f, "at the last point at 2.8 s");
+  // Then straight in the direction of the route's last step, at least at the throw speed.
+  const vec3 dir = glm::normalize(route[2] - rig.ball->list()[4]);
+  for (int i = 142; i < 160; ++i) {
+    const vec3 d = at[size_t(i)] - at[size_t(i - 1)];
+    EXPECT_NEAR(d.x / d.z, dir.x / dir.z, 0.02f) << "step " << i;
+    EXPECT_GE(d.z / float(kStep), 20 * dir.z - 0.5f) << "step " << i;
+  }
+}
+
+TEST(BallRoute, AReplayGoesThroughItsPointsAndIsLeftToPhysicsPastTheLast) {
+  Lane rig;
+  ASSERT_TRUE(rig.ready());
+  const bowl::BallRoute route{{0, 0.5f, 0}, {1, 0.5f, 4}, {1.5f, 0.5f, 8}, {1.5f, 0.5f, 12}};
+  rig.ball->replay(route);
+  const std::vector<vec3> at = rollSteps(rig, 60);
+  EXPECT_NEAR(at[4].x, 0.5f, 0.02f) << "half way from the first point to the second at 0.1 s";
+  EXPECT_NEAR(at[9].x, 1, 0.02f) << "at the second at 0.2 s";
+  // Past the last point nothing pulls it back: it rolls on with what physics gives it.
+  for (int i = 32; i < 60; ++i) {
+    EXPECT_NEAR(at[size_t(i)].x, 1.5f, 0.05f) << "step " << i;
+    EXPECT_GT(at[size_t(i)].z, at[size_t(i - 1)].z + 0.1f) << "step " << i;
+  }
+  EXPECT_GT(at.back().z, route.back().z + 5);
+}
+
+// ---- contacts
+
+TEST(BallContact, AGutterBallRunsAt24UnsteeredAndTheCameraSwingsOnce) {
+  for (float side : {1.0f, -1.0f}) {
+    const std::string what = side > 0 ? "right gutter" : "left gutter";
+    Lane rig;
+    ASSERT_TRUE(rig.ready());
+    rig.frictionless();
+    rig.tilt(side);  // steering towards the gutter all along
+    rig.throwBall({side * 1.4f, 0.5f, 0}, {side * 7, 0, 20});
+    vec3 cam0{0};  // where the follow camera left off
+    ASSERT_TRUE(rig.h.stepUntil(
+        [&] {
+          if (!rig.ball->isGutter()) cam0 = rig.camera().position();
+          return rig.ball->isGutter();
+        },
+        2, kStep))
+        << what;
+    EXPECT_NEAR(cam0.x, 0, 0.3f) << what << ": the follow camera stayed near the middle";
+    EXPECT_FLOAT_EQ(rig.body->velocity().z, 24) << what << ": set at the touch";
+    for (int i = 0; i < 50; ++i) {
+      rig.h.step(1, kStep);
+      EXPECT_EQ(rig.probe->written.x, 0) << what << ": no side speed, tilted or not";
+    }
+    EXPECT_NEAR(rig.body->velocity().z, 24, 0.5f) << what << ": and rolls on at it";
+    const vec3 cam = rig.camera().position();
+    EXPECT_NEAR(cam.x, -side * MoveBall::GUTTER_CAMERA_X, 1e-4f) << what << ": aside, away from the gutter";
+    EXPECT_NEAR(cam.z, cam0.z - 7.3412f, 1e-3f) << what << ": and back by the camera's offset";
+    EXPECT_NEAR(rig.camera().localEulerAngles().y, side * MoveBall::GUTTER_CAMERA_YAW, 1e-3f) << what;
+    rig.h.step(50, kStep);
+    EXPECT_EQ(rig.camera().position(), cam) << what << ": once, and no longer following";
+    EXPECT_EQ(rig.ball->ballStatus(), BallStatus::MOVE) << what;
+
+    // Put back in the middle while paused, the camera starts one swing, not one a frame.
+    rig.h.engine().time().timeScale = 0;
+    rig.camera().setPosition({0, cam.y, cam.z});
+    rig.h.step(1, kStep);
+    const size_t routines = rig.h.engine().routines().count();
+    rig.h.step(10, kStep);
+    EXPECT_EQ(rig.h.engine().routines().count(), routines) << what;
+    rig.h.engine().time().timeScale = 1;
+    rig.h.step(60, kStep);
+    EXPECT_NEAR(rig.camera().position().x, -side * MoveBall::GUTTER_CAMERA_X, 1e-4f) << what;
+  }
+}
+
+// Trigger boxes tagged as speed pads across the lane, `length` long from each z.
+void placePads(Lane& rig, std::initializer_list<float> zs, float length = 2) {
+  for (float z : zs) {
+    eng::GameObject* pad = rig.h.engine().createObject("Pad");
+    pad->setTag("SpeedUp");
+    pad->transform().setPosition({0, 0.5f, z + length / 2});
+    auto* box = pad->addComponent<eng::BoxCollider>();
+    box->setTrigger(true);
+    box->setSize({lane::kLaneWidth, 1, length});
+  }
+}
+
+TEST(BallContact, SpeedPadsDoubleUpToTheFirstPadsLimitAndFallBackAfterTheLast) {
+  struct Case {
+    const char* what;
+    bool laterBall;  // after a reset, which lifts the scene's first limit of 40
+    float entry;
+    float raised;
+  };
+  const Case cases[] = {
+      {"first ball at 20", false, 20, 40},
+      {"first ball at 30: held to 40", false, 30, 40},
+      {"a later ball at 30", true, 30, 60},
+  };
+  for (const Case& c : cases) {
+    Lane rig;
+    ASSERT_TRUE(rig.ready());
+    rig.frictionless();
+    placePads(rig, {20, 30});
+    if (c.laterBall) {
+      rig.ball->reset(false);
+      rig.ball->setBallStatus(BallStatus::STAND_BY);
+    }
+    rig.throwBall({0, 0.5f, 10}, {0, 0, c.entry});
+    ASSERT_TRUE(rig.h.stepUntil([&] { return rig.body->velocity().z > c.entry + 1; }, 1, kStep)) << c.what;
+    EXPECT_NEAR(rig.body->velocity().z, c.raised, 0.01f) << c.what;
+    // Slowed before the second pad, it is raised to the same limit, no higher.
+    ASSERT_TRUE(rig.h.stepUntil([&] { return rig.ball->transform().position().z > 24; }, 1, kStep));
+    rig.body->setVelocity({0, 0, c.raised * 0.75f});
+    ASSERT_TRUE(rig.h.stepUntil([&] { return rig.body->velocity().z > c.raised * 0.75f + 1; }, 1, kStep)) << c.what;
+    EXPECT_NEAR(rig.body->velocity().z, c.raised, 0.01f) << c.what << ", second pad";
+    // Until 0.5 s after leaving the last pad it keeps the speed, then falls back to half the limit.
+    ASSERT_TRUE(rig.h.stepUntil([&] { return rig.ball->transform().position().z > 32 + 0.5f + 0.55f; }, 1, kStep));
+    rig.h.step(22, kStep);
+    EXPECT_NEAR(rig.body->velocity().z, c.raised, 0.01f) << c.what << ", 0.44 s after the last pad";
+    rig.h.step(5, kStep);
+    EXPECT_NEAR(rig.body->velocity().z, c.raised / 2, 0.01f) << c.what << ", 0.54 s after";
+  }
+}
+
+TEST(BallContact, AJumpLandsAtTheSpeedItLeftTheGroundWith) {
+  Lane rig;
+  ASSERT_TRUE(rig.ready());
+  rig.frictionless();
+  rig.throwBall({0, 0.5f, 10}, {0, 0, 20});
+  rig.h.step(5, kStep);
+  rig.body->setVelocity({0, 12, 20});  // off a ramp
+  rig.h.step(3, kStep);
+  ASSERT_GT(rig.ball->transform().position().y, 0.8f);
+  rig.body->setVelocity({0, rig.body->velocity().y, 11});  // slowed in the air
+  ASSERT_TRUE(rig.h.stepUntil([&] { return rig.body->velocity().z > 15; }, 1, kStep));
+  EXPECT_NEAR(rig.body->velocity().z, 20, 0.01f);
+  EXPECT_LT(rig.ball->transform().position().y, 0.6f) << "on the lane again";
+}
+
+TEST(BallRecord, TheOnlineMatchsOwnBallRecordsItsRouteEvery0_2s) {
+  for (GameModeType mode : {GameModeType::MULTI, GameModeType::STAGE}) {
+    Lane rig(mode);
+    rig.frictionless();
+    GameManager::Instance()._sendVector = {vec3(9)};
+    rig.ball->setBallStatus(BallStatus::STAND_BY);
+    rig.throwBall({0, 0.5f, 0}, {0, 0, 20});
+    rig.h.step(45, kStep);
+    rig.ball->stopBall();
+    const std::vector<vec3>& sent = GameManager::Instance()._sendVector;
+    if (mode != GameModeType::MULTI) {
+      EXPECT_TRUE(sent.empty()) << "nothing recorded outside an online match";
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 5u) << "from the throw, one every 0.2 s for 0.9 s";
+    EXPECT_NEAR(sent[0].z, 0, 1e-4f) << "the first at the throw";
+    // 0.2 s at 20 a second, or a frame more when the wait ends just after a frame.
+    for (size_t i = 1; i < sent.size(); ++i) EXPECT_NEAR(sent[i].z - sent[i - 1].z, 4.2f, 0.25f) << i;
+  }
+}
+
+// ---- the follow camera
+
+TEST(BallCamera, FollowsDownTheLaneNotSidewaysAndStopsShortOfThePins) {
+  for (bool bonus : {false, true}) {
+    const char* what = bonus ? "bonus stage" : "stage";
+    Lane rig(GameModeType::STAGE, [&](GameManager& gm) { gm.setIsBonusStage(bonus); });
+    ASSERT_TRUE(rig.ready());
+    rig.throwBall({1.4f, 0.5f, 0}, {0, 0, 20});
+    rig.h.step(30, kStep);
+    const vec3 ball = rig.ball->transform().position(), cam = rig.camera().position();
+    EXPECT_FLOAT_EQ(cam.x, 0) << what << ": the ball at 1.4 to the side, the camera in the middle";
+    EXPECT_NEAR(cam.y, 0.5f + 2.8176f, 1e-3f) << what << ": at the ball's height above its rest";
+    EXPECT_NEAR(cam.z, ball.z - 7.3412f, 1e-3f) << what;
+    ASSERT_TRUE(rig.h.stepUntil([&] { return rig.ball->ballStatus() != BallStatus::MOVE; }, 10, kStep)) << what;
+    const float run = bonus ? MoveBall::CAMERA_RUN_BONUS : MoveBall::CAMERA_RUN;
+    EXPECT_NEAR(rig.camera().position().z, -7.3412f + run, 1e-3f) << what;
+  }
+}
+
+// ---- the end of every ball
+
+TEST(BallEnd, EveryBallIsScoredOnceHoweverItEnds) {
+  struct Case {
+    const char* what;
+    vec3 at, v;         // where it is put after the throw, and its velocity there
+    bool outOfControl;  // a pin has touched it
+    const char* said;   // the watchdog's reason, or null when the finish trigger ends it
+    double ends;        // seconds after which it has been reported at the latest
+  };
+  const Case cases[] = {
+      {"at rest on the pin deck", {0, 0.5f, 105}, {0, 0, 0}, true, "came to rest", 2.2},
+      {"at rest inside the finish trigger, then reset out of it", {0, -0.4f, 111}, {0, 0, 0}, true, "came to rest", 2.2},
+      {"off the side of the lane", {6, 0.5f, 50}, {0, 0, 20}, false, "fell off the lane", 1},
+      {"kept rolling by something on the lane", {0, 0.5f, 40}, {0, 0, 0.5f}, true, "rolled too long", 30.2},
+      {"through the pins into the pit", {0.3f, 0.5f, 80}, {0, 0, 20}, false, nullptr, 3},
+  };
+  for (const Case& c : cases) {
+    Lane rig;
+    ASSERT_TRUE(rig.ready()) << c.what;
+    eng::GameObject* shelf = rig.h.engine().createObject("Shelf");  // something to rest on in the pit
+    shelf->transform().setPosition({0, -1.0f, 111});
+    shelf->addComponent<eng::BoxCollider>()->setSize({4, 0.2f, 4});
+    rig.throwBall({0, 0.5f, 0}, {0, 0, 20});
+    if (c.outOfControl) rig.ball->stopBall();
+    rig.body->teleport(c.at);
+    rig.body->setVelocity(c.v);
+    const bool pushed = c.v.z == 0.5f;
+    double t = 0;
+    for (; t < c.ends + 1 && !rig.game->isOrganizing(); t += kStep) {
+      if (pushed) rig.body->setVelocity(c.v);
+      rig.h.step(1, kStep);
+    }
+    EXPECT_TRUE(rig.game->isOrganizing()) << c.what;
+    EXPECT_LE(t, c.ends) << c.what;
+    EXPECT_GE(t, c.ends - 1.3) << c.what << ": not before its time";
+    // Judged, noticed, the next ball readied; nothing after that judges again.
+    rig.h.stepSeconds(8, kStep);
+    EXPECT_EQ(rig.scores(), 1u) << c.what;
+    EXPECT_EQ(rig.ball->ballStatus(), BallStatus::STAND_BY) << c.what;
+    EXPECT_NEAR(rig.ball->transform().position().z, 0, 1e-3f) << c.what << ": back at the start";
+    if (c.said) EXPECT_EQ(rig.h.log().count(c.said), 1) << c.what;
+  }
+}
+
 }  // namespace
