@@ -1,6 +1,8 @@
 // Play reaching up to the screens: a HUD that implements play's interface is found in the scene,
 // read null once its scene ends and found again in the next one.
 #include "play/ingame_hud.h"
+#include "play/referee/game.h"
+#include "play/referee/referee.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,22 @@ TEST(SceneInstance, TheHudIsFoundInItsSceneAndNullOnceTheSceneEnds) {
   EXPECT_EQ(IngameHud::Instance(), second);
   e.destroyImmediate(&second->gameObject());
   EXPECT_EQ(IngameHud::Instance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// And the screens reaching down: the HUD's view of the referee is the scene's Game.
+TEST(SceneInstance, TheHudsRefereeIsTheScenesGame) {
+  test::Harness h(test::HarnessOptions{.fixtures = "core"});
+  EXPECT_EQ(bowl::Referee::Instance(), nullptr);
+  bowl::Game* game = h.engine().createObject("Game")->addComponent<bowl::Game>();
+  bowl::Referee* referee = bowl::Referee::Instance();
+  ASSERT_EQ(referee, static_cast<bowl::Referee*>(game));
+  EXPECT_EQ(referee->defaultMaxFrame(), 5);
+  EXPECT_EQ(referee->currentMaxFrame(), 5);
+  EXPECT_EQ(referee->currentPlayer(), bowl::Def::PLAYER_1);
 }
 
 }  // namespace
