@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using bowl::SBTextAlign;
@@ -269,4 +270,31 @@ TEST(ImageAnimation, ShowsEachSpriteOnceAndKeepsTheLast) {
   ASSERT_EQ(seen.size(), 4u);
   for (size_t i = 0; i < 4; ++i) EXPECT_NE(seen[i].find(sprites[i].substr(sprites[i].rfind('/') + 1)), std::string::npos) << seen[i];
   EXPECT_EQ(shown(), seen.back()) << "the last stays; no loop";
+}
+
+// Every canvas of the shipped scenes fits itself to the screen with its own scaler.
+TEST(UISafearea, SitsOnEveryCanvasOfTheShippedScenes) {
+  test::Harness h(test::HarnessOptions{.testData = false});
+  auto& res = h.engine().resources();
+  int canvases = 0;
+  std::function<void(const Json&, const std::string&, const std::string&)> walk = [&](const Json& node, const std::string& prefix,
+                                                                                      const std::string& scene) {
+    const std::string path = prefix + node.value("name", "");
+    bool canvas = false, safe = false;
+    for (auto& c : node.value("components", Json::array())) {
+      canvas |= c.value("type", "") == "Canvas";
+      safe |= c.value("type", "") == "UISafearea" && c.value("_canvasScaler", "") == path;
+    }
+    if (canvas) {
+      ++canvases;
+      EXPECT_TRUE(safe) << scene << ": " << path;
+    }
+    for (auto& child : node.value("children", Json::array())) walk(child, path + "/", scene);
+  };
+  for (const std::string& scene : res.list("scenes", ".json")) {
+    auto doc = res.readJson(scene);
+    ASSERT_TRUE(doc) << scene;
+    for (auto& root : doc->value("objects", Json::array())) walk(root, "", scene);
+  }
+  EXPECT_GE(canvases, 9);
 }
