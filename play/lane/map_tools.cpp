@@ -144,6 +144,10 @@ eng::GameObject* MapTools::backgroundParents() const {
 
 // ---- reading
 
+bool MapTools::stageDataExists(eng::Resources& resources, int32_t level, bool isBonusStage) {
+  return resources.exists(layout::stagePath(level, isBonusStage), kTableExtensions);
+}
+
 std::optional<std::string> MapTools::readTable(const std::string& path, std::string& error) {
   auto bytes = engine().resources().readBytes(path, kTableExtensions);
   if (!bytes) return error = "there is no such table", std::nullopt;

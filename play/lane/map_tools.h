@@ -17,6 +17,7 @@
 #include "core/stage_layout.h"
 #include "engine/base/math.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/types.h"
 #include "play/obstacles/obstacle.h"
 #include "play/referee/match_links.h"
@@ -44,6 +45,9 @@ class MapTools : public LaneBuilder {
 
   // What a stage whose row cannot be read is played with.
   static layout::StageRow defaultStageRow(bool isBonusStage);
+  // Whether the game ships a layout table for the stage (the stage select asks it of bonus
+  // places); nothing is read.
+  static bool stageDataExists(eng::Resources& resources, int32_t level, bool isBonusStage);
 
   void awake() override;
 

@@ -4,25 +4,16 @@
 #include "core/game_manager.h"
 #include "core/player_info.h"
 #include "core/sound_manager.h"
-#include "core/text_asset.h"
+#include "core/stage_layout.h"
 #include "core/ui/ui_manager.h"
+#include "play/lane/map_tools.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace bowl {
-
-namespace {
-
-// Whether the bonus stage of that number has a layout.
-bool bonusLayoutExists(eng::Engine& e, int number) {
-  return e.resources().exists(fmt::format("BMap/{0}", number), TextAsset::extensions());
-}
-
-}  // namespace
 
 // ---- ButtonManager ---------------------------------------------------------------------------
 
@@ -42,9 +33,11 @@ ENG_REGISTER(ButtonManager);
 eng::ui::RectTransform* ButtonManager::rect() const { return getComponent<eng::ui::RectTransform>(); }
 
 bool ButtonManager::isBonusPlace(int number, int clearLevel) {
+  // A place opens a little ahead of the player: 6 and 10 early, the later ones ten stages ahead.
+  if (!layout::isBonusPlace(number)) return false;
   if (number == 6) return clearLevel > 1;
   if (number == 10) return clearLevel > 5;
-  return number >= 20 && clearLevel >= number - 10;
+  return clearLevel >= number - 10;
 }
 
 bool ButtonManager::locked() const { return PlayerInfo::Instance().clearLevel() + 1 < _number; }
@@ -57,7 +50,7 @@ void ButtonManager::setButton(int number, int maxStage) {
 
   // The layout is looked for only where the cheap tests pass.
   _isBonus = isBonusPlace(number, clearLevel) && player.clearBonusLevel() < number &&
-             bonusLayoutExists(engine(), number);
+             MapTools::stageDataExists(engine().resources(), number, true);
   const bool isLocked = clearLevel + 1 < number;
   auto showNumber = [&](bool on) {
     if (_stageNumber) _stageNumber->gameObject().setActive(on);
