@@ -17,6 +17,8 @@ class Score {
   int32_t bonusScore() const { return _bonusScore; }  // bonus-pin points of this ball
   void setBonusScore(int32_t v) { _bonusScore = v; }
 
+  bool operator==(const Score&) const = default;
+
  private:
   int32_t _pinCount = 0;
   int32_t _frame = 0;

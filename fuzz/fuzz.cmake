@@ -57,3 +57,6 @@ bowl_fuzz_target(player_file SOURCES player_file_fuzz.cpp ../core/player_info.cp
   ../core/sound_manager.cpp MODULES platform audio DICT player_file.dict)
 bowl_fuzz_target(scene SOURCES scene_fuzz.cpp GAME DICT scene.dict SEEDS data/scenes data/templates)
 bowl_fuzz_target(download_cache SOURCES download_cache_fuzz.cpp ../services/download_cache.cpp MODULES platform)
+# Seeded with the golden files of the tests.
+bowl_fuzz_target(match_file SOURCES match_file_fuzz.cpp ../play/referee/match_record.cpp ../core/checksum_container.cpp
+  MODULES platform SEEDS tests/data/match_file)

@@ -3,31 +3,18 @@
 // syncs happen on the writer thread, so both show the store's own work (building and encoding
 // the document) plus handing it over.
 #include "core/player_info.h"
-#include "engine/platform/file_system.h"
-#include "engine/platform/files.h"
+#include "bench/support/temp_engine.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 
 namespace {
 
-struct Rig {
-  std::filesystem::path dir;
-  std::unique_ptr<eng::Engine> engine;
-  explicit Rig(bool memoryDisk) {
-    std::random_device rd;
-    dir = std::filesystem::temp_directory_path() / ("bowl-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    eng::EngineConfig cfg;
-    cfg.dataDir = dir;
-    cfg.clock = std::make_unique<eng::ManualClock>();
-    engine = std::make_unique<eng::Engine>(std::move(cfg));
-    if (memoryDisk)
-      engine->setService(std::make_unique<eng::Files>(*engine, "/data", std::make_shared<eng::MemoryFileSystem>()));
+// A store as far as a player gets: every stage cleared, with grades and best scores.
+struct Rig : bench::TempEngine {
+  explicit Rig(bool memoryDisk) : TempEngine(memoryDisk) {
     bowl::PlayerInfo& p = bowl::PlayerInfo::Instance();
     std::string grades, best;
     for (int stage = 1; stage <= 1000; ++stage) {
@@ -38,18 +25,13 @@ struct Rig {
                 grades + R"(","best_score":")" + best + R"("})");
     p.setDiamond(123457);  // a change of this run: from now on every save writes
   }
-  ~Rig() {
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
 };
 
 void BM_SaveFullStore(benchmark::State& state) {
   Rig rig(state.range(0) == 1);
   bowl::PlayerInfo& p = bowl::PlayerInfo::Instance();
   for (auto _ : state) p.save();
-  rig.engine->service<eng::Files>().flush();
+  rig.files().flush();
   state.SetLabel(state.range(0) == 1 ? "memory disk" : "machine disk");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(p.getJsonSaveData().size()));
 }
@@ -61,7 +43,7 @@ BENCHMARK(BM_SaveFullStore)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_FiveChangesInOneFrame(benchmark::State& state) {
   Rig rig(false);
   bowl::PlayerInfo& p = bowl::PlayerInfo::Instance();
-  eng::Files& files = rig.engine->service<eng::Files>();
+  eng::Files& files = rig.files();
   int32_t n = 0;
   for (auto _ : state) {
     ++n;

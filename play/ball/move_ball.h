@@ -113,7 +113,7 @@ class MoveBall : public MatchBall {
   eng::vec3 backSwing(float t) const;
   float backSwingHeight() const { return _backSwingHeight; }
   const std::vector<eng::vec3>& list() const { return _list; }
-  eng::GameObject* twinBall() const;
+  eng::GameObject* twinBall() const override;
   // The steering as the tilt has set it.
   float moveX() const { return _moveX; }
   bool isControl() const { return _isControl; }

@@ -31,14 +31,14 @@ class PinControl : public PinGroup {
   bool isClearAllPins() const override;
   void hidePin(int32_t index);
   void resetPin() override;
-  void setScale(float scale);
+  void setScale(float scale) override;
   void setBonusPin(int32_t bonusPinBitmask) override;
   void setPinInfo() override;
   void changedSound(bool isSound) override;
   int32_t getFirstPinNum() const { return _firstPinNumber - 1; }
   // A field's shown pins, 25 to an element; and back (pins whose bit is clear are hidden).
-  void getPinBitmaskForTempsave(std::span<int32_t> bitmask) const;
-  void setPinBitmaskForTempsave(std::span<const int32_t> bitmask);
+  void getPinBitmaskForTempsave(std::span<int32_t> bitmask) const override;
+  void setPinBitmaskForTempsave(std::span<const int32_t> bitmask) override;
 
   size_t pinCount() const { return _pins.size(); }
   Pin* pin(size_t index) const { return index < _pins.size() ? _pins[index].get() : nullptr; }

@@ -49,12 +49,6 @@ namespace {
 
 GameModeType mode() { return GameManager::Instance().gameMode(); }
 
-std::string_view tempPath(GameModeType m) {
-  if (m == GameModeType::STAGE) return Def::TEMP_DATA_STAGE;
-  if (m == GameModeType::OFFLINE) return Def::TEMP_DATA_OFFLINE;
-  return {};
-}
-
 // The run state's opponent settings come from outside the game (matchmaking); keep them in range.
 int32_t checkedStartPlayer(int32_t p) {
   if (p == Def::PLAYER_1 || p == Def::PLAYER_MULTI) return p;
@@ -141,13 +135,13 @@ void Game::start() {
 
   bool resumed = false;
   UnfinishedMatchFile& file = UnfinishedMatchFile::Instance();
-  if (std::string_view path = tempPath(m); !path.empty() && file.exists(path)) {
+  if (std::string_view path = UnfinishedMatchFile::pathFor(m); !path.empty() && file.exists(path)) {
     const int32_t level = player.level();
     const bool bonusStage = gm.isBonusStage();
     resumed = loadTemp(path);
     if (!resumed) {
-      eng::logError("referee: the unfinished match in '{}' was refused; a new match starts", path);
-      // The file may have been read in part: the new match is of the stage the menus chose.
+      // The file service says why. A replaced service may have applied part of the file: the
+      // new match is of the stage the menus chose.
       player.setLevel(level);
       gm.setIsBonusStage(bonusStage);
       clearMatch();
@@ -251,9 +245,6 @@ void Game::restore(const Counters& c, std::vector<Score> myScore, std::vector<Sc
   _myScore = std::move(myScore);
   _enemyScore = std::move(enemyScore);
 }
-
-void Game::saveTemp() { UnfinishedMatchFile::Instance().saveTemp(*this); }
-bool Game::loadTemp(std::string_view path) { return UnfinishedMatchFile::Instance().loadTemp(*this, path); }
 
 // ---- one ball
 

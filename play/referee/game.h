@@ -18,6 +18,7 @@
 #include "engine/scene/types.h"
 #include "play/ingame_hud.h"
 #include "play/referee/match_links.h"
+#include "play/referee/match_record.h"
 #include "play/referee/referee.h"
 
 #include <cstdint>
@@ -91,6 +92,11 @@ class Game : public eng::Component, public Referee {
   void replay();
   void saveTemp();
   bool loadTemp(std::string_view path);
+  // The match as the unfinished-match file keeps it, and a checked record applied in the file's
+  // order (the lane rebuilt, the frame counts overriding the stage layout's, the opponent's ball
+  // announced, a bonus stage's fallen pins hidden again).
+  MatchRecord tempRecord() const;
+  void applyTempRecord(const MatchRecord& record);
 
   // ---- scoring
   int32_t getTotalScore(int32_t player) const;
@@ -104,10 +110,18 @@ class Game : public eng::Component, public Referee {
   void item_randomBonusPin(bool enable);
   void item_twinBall(bool enable);
   void item_ghostBall(bool enable);
+  void item_pinSize(bool enable);
+  void setRandomBonusPin();
   void resetItems();
   bool isItemUseable() const;
   bool isBonusScorePinAble() const;
+  int32_t getBonusAblePinBitmask() const;
   void disableItemButton(Def::ITEM_TYPE type);
+  // The items of the ball as the live state shows them (bit i for ITEM_TYPE i): a ball not of
+  // size 1, the blockers shown, some bonus pin, the twin shown, the ball on the ghost layer.
+  int32_t itemBits() const;
+  // Each item on or off by its bit, in the order size, blockers, bonus pins, twin, ghost.
+  void applyItems(int32_t bits);
 
   // ---- what the referee hears
   void changedSound(bool isSound);
@@ -137,7 +151,6 @@ class Game : public eng::Component, public Referee {
   void resetPins();
   void resetSubCam();
   void endMatch();
-  void setRandomBonusPin();
   void showTurnTimer(bool visible);
   // Scoring of the ball just judged.
   int32_t ballPinCount(int32_t pinsDown) const;

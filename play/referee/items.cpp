@@ -2,6 +2,7 @@
 #include "play/referee/game.h"
 
 #include "core/game_manager.h"
+#include "engine/scene/engine.h"
 #include "play/lane/lane.h"
 
 #include <bit>
@@ -49,6 +50,11 @@ void Game::item_ghostBall(bool enable) {
   if (_ball) _ball->setGhostBall(enable);
 }
 
+void Game::item_pinSize(bool enable) {
+  for (auto& group : _pinControls)
+    if (group) group->setScale(enable ? Def::BALL_SIZE_BIG : Def::BALL_SIZE_DEFAULT);
+}
+
 void Game::resetItems() {
   item_SizeUp(false);
   item_twinBall(false);
@@ -62,5 +68,31 @@ bool Game::isItemUseable() const {
 }
 
 bool Game::isBonusScorePinAble() const { return _pinBitmask != (_pinBitmask & _bonusPinBitmask); }
+
+int32_t Game::getBonusAblePinBitmask() const { return _pinBitmask & ~_bonusPinBitmask; }
+
+int32_t Game::itemBits() const {
+  auto bit = [](Def::ITEM_TYPE t) { return int32_t(1) << int32_t(t); };
+  int32_t bits = 0;
+  if (_ball) {
+    if (_ball->size() != Def::BALL_SIZE_DEFAULT) bits |= bit(Def::ITEM_TYPE::SIZE_UP);
+    if (eng::GameObject* twin = _ball->twinBall(); twin && twin->activeSelf()) bits |= bit(Def::ITEM_TYPE::TWIN_BALL);
+    if (_ball->gameObject().layer() == engine().layers().nameToLayer("GhostBall"))
+      bits |= bit(Def::ITEM_TYPE::GHOST_BALL);
+  }
+  if (_gutterBlocker && _gutterBlocker->activeSelf()) bits |= bit(Def::ITEM_TYPE::NO_GUTTER);
+  if (_bonusPinBitmask != 0) bits |= bit(Def::ITEM_TYPE::BONUS_PIN);
+  return bits;
+}
+
+// The order the items are switched on again differs from the order resetItems switches them off.
+void Game::applyItems(int32_t bits) {
+  auto on = [bits](Def::ITEM_TYPE t) { return (bits >> int32_t(t) & 1) != 0; };
+  item_SizeUp(on(Def::ITEM_TYPE::SIZE_UP));
+  item_gutterBlocker(on(Def::ITEM_TYPE::NO_GUTTER));
+  item_randomBonusPin(on(Def::ITEM_TYPE::BONUS_PIN));
+  item_twinBall(on(Def::ITEM_TYPE::TWIN_BALL));
+  item_ghostBall(on(Def::ITEM_TYPE::GHOST_BALL));
+}
 
 }  // namespace bowl

@@ -9,6 +9,7 @@
 #include "engine/scene/types.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace bowl {
@@ -44,6 +45,8 @@ class MatchBall : public eng::Component {
   virtual void setScale(float size) = 0;
   virtual void setTwinBall(bool enable) = 0;
   virtual void setGhostBall(bool enable) = 0;
+  // The twin ball's object, shown while the twin-ball item is on; null for a ball without one.
+  virtual eng::GameObject* twinBall() const { return nullptr; }
 };
 
 // One group of pins (a rack, or a part of a bonus field).
@@ -62,6 +65,12 @@ class PinGroup : public eng::Component {
   virtual void changedSound(bool isSound) = 0;
   // The marked pins take the bonus look.
   virtual void setBonusPin(int32_t pinBitmask) = 0;
+  // Every pin at this size (1 normal).
+  virtual void setScale(float scale) = 0;
+  // A bonus field's shown pins, 25 to an element, into `bitmask`; and back (a pin whose bit is
+  // clear is hidden), so a resumed bonus stage keeps its fallen pins down.
+  virtual void getPinBitmaskForTempsave(std::span<int32_t> bitmask) const = 0;
+  virtual void setPinBitmaskForTempsave(std::span<const int32_t> bitmask) = 0;
 };
 
 // Builds the lane: a stage's layout and a frame's obstacles, or a background with its lane.

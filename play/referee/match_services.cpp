@@ -10,15 +10,6 @@ void tellOnce(std::set<std::string, std::less<>>& told, std::string_view what) {
 }
 }  // namespace
 
-UnfinishedMatchFile& UnfinishedMatchFile::Instance() { return eng::engine().service<UnfinishedMatchFile>(); }
-void UnfinishedMatchFile::notYet(std::string_view what) { tellOnce(_told, what); }
-bool UnfinishedMatchFile::exists(std::string_view) { return false; }
-bool UnfinishedMatchFile::loadTemp(Game&, std::string_view) {
-  notYet("unfinished-match file: loadTemp");
-  return false;
-}
-void UnfinishedMatchFile::saveTemp(Game&) { notYet("unfinished-match file: saveTemp"); }
-
 OnlineMessage& OnlineMessage::Instance() { return eng::engine().service<OnlineMessage>(); }
 void OnlineMessage::notYet(std::string_view what) { tellOnce(_told, what); }
 void OnlineMessage::sendMultiData(Game&) { notYet("online message: sendMultiData"); }

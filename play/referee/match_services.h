@@ -1,8 +1,9 @@
 #pragma once
 // Two pieces of a match that are not scene objects: the unfinished-match file and the message
-// exchanged with the online opponent. Each is an engine service whose base is the stand-in used
-// until the real one is set (engine.setServiceAs<UnfinishedMatchFile>(...)): the stand-in keeps
-// no file and sends nothing, and says so once per run.
+// exchanged with the online opponent. Each is an engine service that a test may replace
+// (engine.setServiceAs<UnfinishedMatchFile>(...)). The match file is the real one; the message's
+// base is the stand-in used until the real one is set: it sends nothing, and says so once per run.
+#include "core/game_types.h"
 #include "engine/scene/engine.h"
 #include "engine/time/routine.h"
 
@@ -15,24 +16,29 @@ namespace bowl {
 
 class Game;
 
+// A stage match (bonus stages included) or a two-player match left before its end, in the data
+// folder, to be resumed when the game scene starts again. The referee never deletes the file:
+// the screens do, when the match ends, is retried or is not resumed.
 class UnfinishedMatchFile : public eng::Service {
  public:
   explicit UnfinishedMatchFile(eng::Engine& engine) : Service(engine) {}
   static UnfinishedMatchFile& Instance();
 
-  // `path`: the mode's file name, relative to the data folder ("/temp_stage.dat").
+  // The mode's file name, relative to the data folder ("/temp_stage.dat"); empty for the modes
+  // that keep none (the online match and the hundred-pin mode).
+  static std::string_view pathFor(GameModeType mode);
+  // Bigger files are not read: a whole match is far below it.
+  static constexpr size_t kMaxFileBytes = 64 * 1024;
+
+  // `path`: the mode's file name.
   virtual bool exists(std::string_view path);
-  // Reads the match into the referee, the run state and the progress store; false when the file
-  // is refused, and then the referee starts afresh.
+  // Reads the match into the referee, the run state and the progress store. A file that fails
+  // any check is not applied at all: false, one log line ("data invalied" and why), and the file
+  // is kept aside (core's ChecksumContainer::keepAside); the referee then starts afresh.
   virtual bool loadTemp(Game& game, std::string_view path);
-  // Writes the match of the referee's mode.
+  // Writes the match of the referee's mode, off the main thread (an atomic replace). A failed
+  // write is logged and leaves the old file; the match goes on.
   virtual void saveTemp(Game& game);
-
- protected:
-  void notYet(std::string_view what);
-
- private:
-  std::set<std::string, std::less<>> _told;
 };
 
 class OnlineMessage : public eng::Service {

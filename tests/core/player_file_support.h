@@ -7,6 +7,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/json_read.h"
 #include "tests/support/harness.h"
+#include "tests/support/memory_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +39,7 @@ inline std::string joined(const std::string& value, int count) {
   return s;
 }
 
-// A data folder in memory behind a fault-injecting layer: saves cost nothing, and a test may fail
-// or cut any step of a write, or throw away what was never synced (crash).
-struct MemoryDisk {
-  std::shared_ptr<eng::MemoryFileSystem> disk = std::make_shared<eng::MemoryFileSystem>();
-  std::shared_ptr<eng::FaultInjectingFileSystem> faults = std::make_shared<eng::FaultInjectingFileSystem>(disk);
-  // Puts the data folder of the current engine on this disk.
-  void mount(bool withFaults = true) {
-    eng::Engine& e = eng::engine();
-    std::shared_ptr<eng::FileSystem> fs = withFaults ? std::shared_ptr<eng::FileSystem>(faults) : disk;
-    e.setService(std::make_unique<eng::Files>(e, "/data", fs));
-  }
-};
+using test::MemoryDisk;
 
 inline eng::Files& files() { return eng::engine().service<eng::Files>(); }
 

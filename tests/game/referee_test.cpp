@@ -16,13 +16,20 @@
 #include "play/referee/game.h"
 #include "play/referee/match_services.h"
 #include "play/scoring/scoring.h"
+#include "core/checksum_container.h"
+#include "engine/platform/files.h"
+#include "play/referee/match_record.h"
 #include "tests/game/quiet_hud.h"
+#include "tests/play/match_file_golden.h"
 #include "tests/support/harness.h"
+#include "tests/support/memory_disk.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <optional>
 #include <cstdio>
 #include <iostream>
 #include <deque>
@@ -101,6 +108,9 @@ struct FakePins : bowl::PinGroup {
   void setPinInfo() override { note("pins.info"); }
   void changedSound(bool on) override { note("pins.sound " + str(on)); }
   void setBonusPin(int32_t) override {}
+  void setScale(float) override {}
+  void getPinBitmaskForTempsave(std::span<int32_t>) const override {}
+  void setPinBitmaskForTempsave(std::span<const int32_t>) override {}
 };
 
 struct FakeLane : bowl::LaneBuilder {
@@ -194,22 +204,30 @@ struct FakePopup : bowl::UIScreen {
   void setExtraValue(int v) override { note("popup " + gameObject().name() + " " + str(v)); }
 };
 
-// A match file that holds what a test puts in it, or that refuses to be read.
+// A match file that holds what a test puts in it, or that refuses to be read; or, with `real`,
+// the game's own file in the data folder.
 struct FakeMatchFile : bowl::UnfinishedMatchFile {
   explicit FakeMatchFile(eng::Engine& e) : UnfinishedMatchFile(e) {}
+  bool real = false;
   bool has = false, refuse = false;
   int32_t level = 0;  // the stored stage and bonus flag, read first as the real file does; 0: none
   bool bonusStage = false;
   Game::Counters counters{};
   std::vector<bowl::Score> mine;
-  bool exists(std::string_view path) override { return has && path == Def::TEMP_DATA_STAGE; }
-  bool loadTemp(Game& g, std::string_view) override {
+  bool exists(std::string_view path) override {
+    return real ? UnfinishedMatchFile::exists(path) : has && path == Def::TEMP_DATA_STAGE;
+  }
+  bool loadTemp(Game& g, std::string_view path) override {
     note("file.load");
+    if (real) return UnfinishedMatchFile::loadTemp(g, path);
     if (level) PlayerInfo::Instance().setLevel(level), GameManager::Instance().setIsBonusStage(bonusStage);
     g.restore(counters, mine, {});  // even a refused file may have been half read
     return !refuse;
   }
-  void saveTemp(Game& g) override { note("file.save " + str(g.currentPlayer()) + "/" + str(g.currentFrame())); }
+  void saveTemp(Game& g) override {
+    note("file.save " + str(g.currentPlayer()) + "/" + str(g.currentFrame()));
+    if (real) UnfinishedMatchFile::saveTemp(g);
+  }
 };
 
 struct FakeOnline : bowl::OnlineMessage {
@@ -885,6 +903,279 @@ TEST(Referee, BonusLanesNameByModeAndCountNoStatistic) {
     EXPECT_EQ(game().getStrikeCount(Def::PLAYER_1), 1);
     EXPECT_EQ(PlayerInfo::Instance().stageStrikeCount() + PlayerInfo::Instance().multiStrikeCount(), 0);
   }
+}
+
+}  // namespace
+
+// ---- the unfinished-match file, the game's own, on a memory disk ------------------------------
+
+namespace {
+
+using test::MemoryDisk;
+namespace mr = bowl::match_record;
+
+eng::Files& dataFiles() { return eng::engine().service<eng::Files>(); }
+
+// The game's own file on `disk`; `put` is in place before the scene starts.
+SetUp realFile(MemoryDisk& disk, std::string_view path, std::optional<std::vector<uint8_t>> put = std::nullopt,
+               SetUp more = {}) {
+  return [&disk, path, put, more](GameManager& gm, PlayerInfo& p, FakeMatchFile& f) {
+    disk.mount();
+    f.real = true;
+    if (put) {
+      EXPECT_TRUE(dataFiles().write(path, *put));
+    }
+    if (more) more(gm, p, f);
+  };
+}
+
+// The two-player match's lane is lane 3.
+void laneThree(GameManager&, PlayerInfo&, FakeMatchFile&) {
+  auto r = std::make_unique<eng::ScriptedRandom>(eng::engine());
+  r->queue(3);
+  eng::engine().setServiceAs<eng::Random>(std::move(r));
+}
+
+Game::Counters countersOf(const golden::Match& m) {
+  return {m.currentPlayer, m.currentFrame,  m.defaultMaxFrame, m.currentMaxFrame,  m.currentRound,
+          m.currentTurn,   m.myBonus,       m.theirBonus,      m.mySpares,         m.myStrikeChain,
+          m.myStrikes,     m.theirSpares,   m.theirStrikeChain, m.theirStrikes};
+}
+
+bool operator==(const Game::Counters& a, const Game::Counters& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Puts a match into the referee as its own play would have left it.
+void holdMatch(const golden::Match& m) {
+  const bowl::MatchRecord r = golden::record(m);
+  PlayerInfo::Instance().setLevel(m.level);
+  GameManager::Instance().setEnemyBallType(m.enemyBallType);
+  game().restore(countersOf(m), r.myScore, r.enemyScore);
+}
+
+TEST(MatchFile, TheRefereeWritesTheTableBytes) {
+  MemoryDisk disk;
+  Rig rig(GameModeType::OFFLINE, realFile(disk, Def::TEMP_DATA_OFFLINE, std::nullopt, laneThree));
+  golden::Match m = golden::offlineMidMatch();
+  holdMatch(m);
+  game().saveTemp();
+  dataFiles().flush();
+  EXPECT_EQ(dataFiles().read(Def::TEMP_DATA_OFFLINE), golden::file(m));
+  // Ten balls fill 256 bytes, the eleventh takes 512.
+  for (auto [theirs, n] : {std::pair{4, 256}, std::pair{5, 512}}) {
+    m.mine.assign(6, {0, 0, 4, 0});
+    m.theirs.assign(size_t(theirs), {0, 1, 5, 0});
+    holdMatch(m);
+    game().saveTemp();
+    dataFiles().flush();
+    EXPECT_EQ(dataFiles().read(Def::TEMP_DATA_OFFLINE), golden::file(m));
+    EXPECT_EQ(dataFiles().read(Def::TEMP_DATA_OFFLINE)->size(), size_t(4 + n + 8));
+  }
+}
+
+// Pins 71 to 100 still shown.
+const std::vector<int32_t> kBackThirty = {0, 0, 0x1F00000, 0x1FFFFFF};
+
+golden::Match stageAfterAContinue() {
+  golden::Match m;
+  m.level = 4;
+  m.mine.assign(10, {0, 0, 3, 0});
+  for (int f = 0; f < 5; ++f) m.mine[size_t(2 * f)].frame = m.mine[size_t(2 * f + 1)].frame = f;
+  for (int f = 0; f < 5; ++f) m.mine[size_t(2 * f + 1)].round = 1;
+  m.continueCount = 1;
+  m.currentFrame = 5, m.defaultMaxFrame = 5, m.currentMaxFrame = 6;
+  m.enemyBallType = 2;
+  return m;
+}
+
+struct ResumeCase {
+  const char* name;
+  GameModeType mode;
+  golden::Match match;
+  S calls;  // lane, frame boxes and notices up to the first ball standing ready
+};
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+
+class Resume : public testing::TestWithParam<ResumeCase> {};
+
+TEST_P(Resume, RestoresTheMatchAndItsLane) {
+  const ResumeCase& c = GetParam();
+  const std::string_view path = bowl::UnfinishedMatchFile::pathFor(c.mode);
+  std::vector<int> announced;
+  MemoryDisk disk;
+  Rig rig(c.mode, realFile(disk, path, golden::file(c.match), [&](GameManager& gm, PlayerInfo&, FakeMatchFile&) {
+            gm.enemyBallChange.subscribe([&](int i) { announced.push_back(i); });
+          }));
+  const bowl::MatchRecord r = golden::record(c.match);
+  EXPECT_EQ(game().myScore(), r.myScore);
+  EXPECT_EQ(game().enemyScore(), r.enemyScore);
+  EXPECT_TRUE(game().counters() == countersOf(c.match));
+  EXPECT_EQ(PlayerInfo::Instance().level(), c.match.level);
+  GameManager& gm = GameManager::Instance();
+  EXPECT_EQ(gm.isBonusStage(), c.match.isBonusStage != 0);
+  EXPECT_EQ(gm.continueCount(), c.match.continueCount);
+  EXPECT_EQ(gm.enemyBallType(), c.match.enemyBallType);
+  EXPECT_EQ(announced, std::vector<int>{c.match.enemyBallType});
+  ASSERT_TRUE(rig.h.stepUntil([&] { return rig.ball->status == BallStatus::STAND_BY; }, 10));
+  EXPECT_EQ(filtered({"file.load", "lane.", "hud.addFrameBox", "hud.turn", "hud.frame"}), c.calls);
+  EXPECT_TRUE(dataFiles().exists(path)) << "the referee never deletes the file";
+  for (const auto& line : rig.h.log().lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MatchFile, Resume,
+    testing::Values(
+        ResumeCase{"TwoPlayersMidMatch", GameModeType::OFFLINE, golden::offlineMidMatch(),
+                   {"file.load", "lane.removeAll", "lane.bg 3", "lane.lane 3", "hud.turn 2", "hud.frame 2"}},
+        // The bought frame is shown again, and it plays on the last frame's obstacles.
+        ResumeCase{"StageAfterAContinue", GameModeType::STAGE, stageAfterAContinue(),
+                   {"file.load", "lane.stage 4 0", "lane.frame 4", "hud.addFrameBox", "hud.frame 5"}},
+        // A bonus stage keeps its first frame's obstacles.
+        ResumeCase{"BonusStage", GameModeType::STAGE, golden::bonusStage(kBackThirty),
+                   {"file.load", "lane.stage 10 1", "lane.frame 0", "hud.frame 2"}}),
+    [](const testing::TestParamInfo<ResumeCase>& i) { return std::string(i.param.name); });
+
+// A stage match after two frames, for the damaged files to start from.
+golden::Match stageMidMatch() {
+  golden::Match m;
+  m.level = 6;
+  m.mine = {{0, 0, 10, 0}, {1, 0, 3, 0}, {1, 1, 4, 0}};
+  m.currentFrame = 2, m.myStrikes = 1;
+  return m;
+}
+
+struct Corrupt {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+void PrintTo(const Corrupt& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Corrupt> corruptFiles() {
+  const auto good = golden::payload(stageMidMatch());
+  auto patched = [&](auto change) {
+    auto p = good;
+    change(p);
+    return golden::file(p);
+  };
+  auto changed = [](auto change) {
+    golden::Match m = stageMidMatch();
+    change(m);
+    return golden::file(m);
+  };
+  auto shortFile = golden::file(good);
+  shortFile.resize(50);
+  return {
+      {"BadSum", golden::file(good, std::nullopt, 1)},
+      {"Short", shortFile},
+      {"HugeLength", golden::file(good, 0x7FFFFFFF)},
+      {"NegativeLength", golden::file(good, -1)},
+      {"BoolByteTwo", patched([](std::vector<uint8_t>& p) { p[4] = 2; })},
+      {"MyCountTwoToThe30", patched([](std::vector<uint8_t>& p) { golden::put32(p, 13, 1 << 30); })},
+      {"Lane99", changed([](golden::Match& m) { m.lane = 99; })},
+      {"Player7", changed([](golden::Match& m) { m.currentPlayer = 7; })},
+      {"FieldTooLarge", golden::file(golden::bonusStage(std::vector<int32_t>(5, 0)))},
+  };
+}
+
+class CorruptFile : public testing::TestWithParam<Corrupt> {};
+
+// Nothing of a damaged file is applied: it is kept aside, said once, and a fresh match of the
+// stage the menus chose starts and saves beside it.
+TEST_P(CorruptFile, IsKeptAsideAndAFreshMatchStarts) {
+  const Corrupt& c = GetParam();
+  MemoryDisk disk;
+  Rig rig(GameModeType::STAGE, realFile(disk, Def::TEMP_DATA_STAGE, c.bytes, stage));
+  EXPECT_TRUE(game().myScore().empty());
+  EXPECT_TRUE(game().counters() == (Game::Counters{1, 0, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(PlayerInfo::Instance().level(), 2);
+  EXPECT_FALSE(GameManager::Instance().isBonusStage());
+  EXPECT_EQ(GameManager::Instance().enemyBallType(), 0);
+  EXPECT_EQ(filtered({"file.load", "lane."}), (S{"file.load", "lane.stage 2 0", "lane.frame 0"}));
+  int errors = 0;
+  for (const auto& line : rig.h.log().lines()) errors += line.level == eng::LogLevel::Error;
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(rig.h.log().count("data invalied"), 1);
+  const std::string aside = bowl::ChecksumContainer::asideName(Def::TEMP_DATA_STAGE);
+  EXPECT_EQ(dataFiles().read(aside), c.bytes);
+  EXPECT_FALSE(dataFiles().exists(Def::TEMP_DATA_STAGE));
+
+  rig.pins->downs = {10};
+  throwNext(rig);
+  game().onFinishLine();
+  ASSERT_TRUE(rig.h.stepUntil([&] { return count("file.save") == 1; }, 10));
+  dataFiles().flush();
+  std::string error;
+  auto saved = mr::decodeFile(*dataFiles().read(Def::TEMP_DATA_STAGE), mr::Kind::Stage, error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(saved->level, 2);
+  EXPECT_EQ(saved->myScore.size(), 1u);
+  EXPECT_EQ(dataFiles().read(aside), c.bytes) << "the kept file stays as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(MatchFile, CorruptFile, testing::ValuesIn(corruptFiles()),
+                         [](const testing::TestParamInfo<Corrupt>& i) { return std::string(i.param.name); });
+
+// The program dies at every step of a save in turn, with a power cut after it: what is left is
+// the old match or the new one, whole.
+TEST(MatchFile, AWriteCutAtAnyStepLeavesTheOldMatchOrTheNew) {
+  const golden::Match before = golden::offlineMidMatch();
+  golden::Match after = before;
+  after.theirs.push_back({2, 0, 6, 0});
+  after.currentPlayer = 1, after.currentTurn = 0, after.currentFrame = 3;
+  const std::vector<uint8_t> oldFile = golden::file(before);
+  auto save = [&](MemoryDisk& d, std::optional<std::pair<size_t, size_t>> cut) {
+    Rig rig(GameModeType::OFFLINE, realFile(d, Def::TEMP_DATA_OFFLINE, oldFile));
+    holdMatch(after);
+    d.faults->clearCalls();
+    if (cut) d.faults->cutAt(cut->first, cut->second);
+    game().saveTemp();
+    dataFiles().flush();
+    return d.faults->calls().size();
+  };
+  size_t steps = 0;
+  {
+    MemoryDisk d;
+    steps = save(d, std::nullopt);
+  }
+  ASSERT_GE(steps, 5u);
+  for (size_t step = 0; step < steps; ++step) {
+    for (size_t partial : {size_t(0), size_t(50)}) {
+      SCOPED_TRACE("cut at step " + std::to_string(step) + " with " + std::to_string(partial) + " bytes through");
+      MemoryDisk d;
+      save(d, std::pair{step, partial});
+      d.disk->crash();
+      std::vector<uint8_t> left;
+      ASSERT_FALSE(d.disk->readFile("/data/temp_offline.dat", left));
+      std::string error;
+      auto read = mr::decodeFile(left, mr::Kind::TwoPlayer, error);
+      ASSERT_TRUE(read) << error;
+      EXPECT_TRUE(*read == golden::record(before) || *read == golden::record(after));
+    }
+  }
+}
+
+TEST(MatchFile, AFailedWriteIsLoggedTheOldFileStaysAndTheMatchGoesOn) {
+  MemoryDisk disk;
+  const std::vector<uint8_t> oldFile = golden::file(golden::offlineMidMatch());
+  Rig rig(GameModeType::OFFLINE, realFile(disk, Def::TEMP_DATA_OFFLINE, oldFile));
+  for (auto [op, error] : {std::pair{eng::FsOp::Write, std::errc::no_space_on_device},
+                           std::pair{eng::FsOp::Sync, std::errc::io_error},
+                           std::pair{eng::FsOp::Rename, std::errc::permission_denied}}) {
+    SCOPED_TRACE(eng::fsOpName(op));
+    rig.h.log().clear();
+    disk.faults->failOn(op, 0, error);
+    game().saveTemp();
+    dataFiles().flush();
+    disk.faults->clearFaults();
+    EXPECT_TRUE(rig.h.log().contains("the old file is kept"));
+    EXPECT_EQ(dataFiles().read(Def::TEMP_DATA_OFFLINE), oldFile);
+  }
+  rig.pins->downs = {4};
+  ASSERT_TRUE(rig.h.stepUntil([&] { return rig.ball->status == BallStatus::STAND_BY; }, 10));
+  game().ballThrown();
+  rig.ball->thrown();
+  game().onFinishLine();
+  rig.h.stepSeconds(2.1);
+  EXPECT_EQ(game().enemyScore().size(), 4u) << "player 2's ball is judged";
 }
 
 }  // namespace
