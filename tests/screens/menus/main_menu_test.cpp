@@ -131,14 +131,14 @@ TEST_F(MainMenu, EachShowingSetsTheTitleTheSocialButtonAndTheOnlineLook) {
   EXPECT_EQ(w.object(kMain + "/Social/Share")->getComponent<eng::ui::RectTransform>()->anchoredPosition(),
             eng::vec2(-100, 60));
   EXPECT_EQ(w.ui.sprite(kMain + "/Title"), "sprites/ui/title");
-  EXPECT_EQ(w.ui.sprite(kMain + "/Multi"), "sprites/ui/button_grey") << "locked before the first cleared stage";
+  EXPECT_EQ(w.ui.sprite(kMain + "/Multi"), "sprites/ui/button_online_locked") << "locked before the first cleared stage";
   EXPECT_TRUE(GameManager::Instance().isCheckSpecialPackage());
 
   PlayerInfo::Instance().setClearLevel(1);
   showAgain();
   EXPECT_FALSE(active("/Social/Facebook")) << "Facebook and YouTube take turns";
   EXPECT_TRUE(active("/Social/Youtube"));
-  EXPECT_EQ(w.ui.sprite(kMain + "/Multi"), "sprites/ui/button_purple");
+  EXPECT_EQ(w.ui.sprite(kMain + "/Multi"), "sprites/ui/button_online");
   showAgain();
   EXPECT_TRUE(active("/Social/Facebook"));
 }
