@@ -8,10 +8,13 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/random.h"
 #include "engine/render/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
 #include "play/ball/move_ball.h"
+#include "play/pins/pin_control.h"
+#include "play/scoring/scoring.h"
 #include "play/lane/lane.h"
 #include "play/referee/game.h"
 #include "tests/game/pacing_hud.h"
@@ -19,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -426,13 +433,118 @@ TEST(BallEnd, EveryBallIsScoredOnceHoweverItEnds) {
     EXPECT_TRUE(rig.game->isOrganizing()) << c.what;
     EXPECT_LE(t, c.ends) << c.what;
     EXPECT_GE(t, c.ends - 1.3) << c.what << ": not before its time";
-    // Judged, noticed, the next ball readied; nothing after that judges again.
-    rig.h.stepSeconds(8, kStep);
+    // Judged, noticed, the next ball readied (after a strike's fly-over); nothing judges again.
+    rig.h.stepSeconds(12, kStep);
     EXPECT_EQ(rig.scores(), 1u) << c.what;
     EXPECT_EQ(rig.ball->ballStatus(), BallStatus::STAND_BY) << c.what;
     EXPECT_NEAR(rig.ball->transform().position().z, 0, 1e-3f) << c.what << ": back at the start";
     if (c.said) EXPECT_EQ(rig.h.log().count(c.said), 1) << c.what;
   }
+}
+
+// ---- game feel: the real ball, its power trigger and the rack, no referee in the way
+
+// The game scene without its referee: throws, judged by the rack, and re-racked for the next.
+struct Alley {
+  test::Harness h;
+  MoveBall* ball = nullptr;
+  eng::Rigidbody* body = nullptr;
+  bowl::PinControl* rack = nullptr;
+  Alley() {
+    bowl::PlayerInfo::Instance().setLevel(10);
+    eng::Engine& e = h.engine();
+    EXPECT_TRUE(e.loadSceneNow("GameScene"));
+    for (Game* g : e.findObjectsOfType<Game>(true)) e.destroyImmediate(g);
+    h.step(1, kStep);
+    ball = MoveBall::Instance();
+    body = ball->getComponent<eng::Rigidbody>();
+    rack = e.findObjectOfType<bowl::PinControl>();
+  }
+  // The pins standing after a ball that crosses z `z0` at `x0`, heading `angle` radians off
+  // straight (positive: to the right), rolling at `speed`.
+  int32_t leave(float x0, float z0, float angle, float speed) {
+    rack->resetPin();
+    ball->reset(false);
+    ball->setBallStatus(BallStatus::STAND_BY);
+    h.step(25, kStep);
+    const vec3 v{speed * std::sin(angle), 0, speed * std::cos(angle)};
+    ball->transform().setPosition({x0, 0.5f, z0});
+    ball->startBall(v.x);
+    body->setVelocity(v);
+    body->setAngularVelocity(vec3(v.z, 0, -v.x) / lane::kBallRadius);  // rolling, not sliding
+    h.step(int((lane::kHeadPinZ - z0) / speed / kStep) + 150, kStep);
+    return rack->getPinBitmask();
+  }
+};
+
+std::string pinsOf(int32_t mask) {
+  std::string s;
+  for (int n = 1; n <= 10; ++n)
+    if (mask & (1 << (n - 1))) s += (s.empty() ? "" : "-") + std::to_string(n);
+  return s.empty() ? "X" : s;
+}
+
+// About twenty throws a row, each jittered by a few hundredths in x and in angle from the row's
+// line, from a few units before the head pin (no throw from the line aims so finely), rolling at
+// the speed a throw has there; the same seed throws the same row again.
+struct FeelRow {
+  const char* what;
+  float x, z0, degrees, speed;  // x where the line crosses the head pin's spot; positive angles head right
+  int minStrikes = 0, maxStrikes = 20;
+  int mostLeft = 0;  // the pin left standing most often, 0: none asked
+  int minSplits = 0;
+  int maxDown = 10;
+};
+
+struct FeelResult {
+  std::vector<int32_t> leaves;
+  int strikes = 0, splits = 0, mostDown = 0;
+  std::array<int, 10> standing{};
+};
+
+FeelResult throwRow(const FeelRow& r, int throws, uint64_t seed) {
+  Alley alley;
+  eng::Random& random = alley.h.engine().service<eng::Random>();
+  random.seed(seed);
+  FeelResult out;
+  for (int i = 0; i < throws; ++i) {
+    const float angle = glm::radians(r.degrees) + random.range(-0.02f, 0.02f);
+    const float x = r.x + random.range(-0.03f, 0.03f);
+    const int32_t m = alley.leave(x - (lane::kHeadPinZ - r.z0) * std::tan(angle), r.z0, angle, r.speed);
+    out.leaves.push_back(m);
+    out.strikes += m == 0;
+    out.splits += bowl::scoring::splitName(m) != Def::SPLIT_TYPE::ERROR;
+    out.mostDown = std::max(out.mostDown, 10 - std::popcount(uint32_t(m)));
+    for (int p = 0; p < 10; ++p) out.standing[size_t(p)] += (m >> p) & 1;
+  }
+  return out;
+}
+
+TEST(GameFeel, PocketHitsStrikeLightOnesLeaveTheTenGuttersKnockNothing) {
+  constexpr int kThrows = 20;
+  const FeelRow rows[] = {
+      {"right-handed pocket", 0.25f, 94, -5, 13, 14},
+      {"light pocket", 0.40f, 94, -5, 13, 0, 20, 10},
+      {"head on", 0, 94, 0, 13, 0, 20, 0, 1},
+      {"gutter ball", 1.4f, 0, 17, 20, 0, 0, 0, 0, 0},
+  };
+  for (const FeelRow& r : rows) {
+    const FeelResult got = throwRow(r, kThrows, 7);
+    std::string out;
+    for (int32_t m : got.leaves) out += pinsOf(m) + " ";
+    std::printf("%s: %d of %d strikes, %d splits: %s\n", r.what, got.strikes, kThrows, got.splits, out.c_str());
+    EXPECT_GE(got.strikes, r.minStrikes) << r.what;
+    EXPECT_LE(got.strikes, r.maxStrikes) << r.what;
+    EXPECT_GE(got.splits, r.minSplits) << r.what;
+    EXPECT_LE(got.mostDown, r.maxDown) << r.what;
+    if (r.mostLeft) {
+      const auto most = std::max_element(got.standing.begin(), got.standing.end());
+      EXPECT_EQ(int(most - got.standing.begin()) + 1, r.mostLeft) << r.what;
+    }
+  }
+  // The same seed, the same pins.
+  const FeelResult again = throwRow(rows[0], 5, 7), first = throwRow(rows[0], 5, 7);
+  EXPECT_EQ(again.leaves, first.leaves);
 }
 
 }  // namespace
