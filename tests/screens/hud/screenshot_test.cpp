@@ -1,15 +1,19 @@
 // The stage panel and the notices drawn by the real renderer into an offscreen framebuffer (EGL,
 // no window), saved in the test's working folder for a person to look at: mid-game with a
 // strike, a spare, an open frame, a lit star, a split on the pin diagram and the strike notice;
-// and the tenth frame of a continued stage with its fill balls, the row scrolled to it.
+// the tenth frame of a continued stage with its fill balls, the row scrolled to it; and a
+// two-player match, the second player's board mirrored, waiting for the second player's tap.
 #include "hud_fixture.h"
 
 #include "engine/render/headless_context.h"
 #include "engine/render/render_service.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
+#include "screens/hud/notices.h"
 #include "screens/hud/pin_state_notice.h"
 #include "screens/hud/score_ui.h"
+
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +128,33 @@ TEST(HudShot, TheTenthFrameOfAContinuedStage) {
   const eng::Rect tenth = s.component<eng::ui::RectTransform>("Canvas/ScoreStage/MyBoard/Viewport/Content/Box10")->worldRect();
   EXPECT_NEAR(tenth.xMax(), view.xMax(), 0.5f);
   EXPECT_EQ(s.ui.text("Canvas/ScoreStage/MyBoard/Viewport/Content/Box10/Score3/Mark"), "X");
+}
+
+TEST(HudShot, TwoPlayersWaitingForTheSecondPlayersTap) {
+  if (!context().ok()) GTEST_SKIP() << "no GL context here: " << context().error();
+  Shot s;
+  s.run().setGameMode(bowl::GameModeType::OFFLINE);
+  s.panel("templates/hud/score_offline");
+  s.panel("templates/hud/notices");
+  auto* score = s.component<bowl::ScoreUI>("Canvas/ScoreOffline");
+  score->reset();
+  score->setScore(1, game({{9, 1}, {10}, {6, 2}}));
+  score->setScore(2, game({{10}, {8, 0}}));
+  score->setVisibleFrame(2);
+  score->setPinvisualizer(0b0000110000);
+  s.component<bowl::TurnNoticeManager>("Canvas/Notices/TurnNotice")->setTurnNotice(2);
+  eng::Image shot = s.save("hud_two_players.png");
+  // The mirrored board reads from the right, scrolled so frames 3 and 4 are in view: the third
+  // box at the left of the fourth, the fourth at the board's left end.
+  const eng::Rect board = s.component<eng::ui::RectTransform>("Canvas/ScoreOffline/EnemyBoard")->worldRect();
+  auto box = [&](int i) {
+    return s.component<eng::ui::RectTransform>(fmt::format("Canvas/ScoreOffline/EnemyBoard/Viewport/Content/Box{}", i))
+        ->worldRect();
+  };
+  EXPECT_NEAR(box(3).x, box(4).xMax(), 0.5f);
+  EXPECT_GE(box(4).x, board.x - 0.5f);
+  EXPECT_LE(box(3).xMax(), board.xMax() + 0.5f);
+  EXPECT_EQ(s.ui.text("Canvas/Notices/TurnNotice/Offline/PlayerText"), "Player 2 Start");
 }
 
 }  // namespace
