@@ -26,7 +26,7 @@ class HttpManager : public eng::Component {
 
  private:
   void WaitForRequest(int32_t nID, eng::HttpRequest request);
-  int32_t _nRequestID = 0;  // kept from the game's first version; not used
+  [[maybe_unused]] int32_t _nRequestID = 0;  // kept from the game's first version; not used
 };
 
 }  // namespace bowl

@@ -188,6 +188,19 @@ TEST(Downloads, UnsafeNamesWriteOnlyACacheName) {
   for (auto& name : cached) EXPECT_TRUE(name.starts_with("url-")) << name;
 }
 
+TEST(Downloads, AFailedWriteIsLoggedAndSkipped) {
+  ContentServer server;
+  Game g(server.base());
+  g.files.writeText("cache", "a file where the cache folder should be");
+  auto* go = g.h.engine().createObject("Downloads");
+  go->addComponent<JSONLoader>();
+  go->addComponent<ImageLoader>()->Start_ImageLoad(server.url("/img/pin.png"));
+  g.settle();
+  EXPECT_EQ(g.h.log().count("was not written; skipped"), 2);
+  EXPECT_EQ(g.file("cache"), "a file where the cache folder should be");
+  g.h.step(3);  // and the game goes on
+}
+
 TEST(Downloads, CacheNamesKeepOnlyPlainShortLastSegments) {
   const std::pair<const char*, bool> rows[] = {
       {"https://cdn.example/more/icon_01.png", true},
