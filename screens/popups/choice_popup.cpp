@@ -8,9 +8,9 @@
 #include "core/ui/ui_manager.h"
 #include "core/xml_localization.h"
 #include "engine/base/log.h"
-#include "engine/platform/binary.h"
 #include "engine/platform/files.h"
 #include "engine/scene/engine.h"
+#include "play/referee/match_record.h"
 
 #include <fmt/format.h>
 
@@ -35,32 +35,12 @@ namespace {
 
 std::string str(std::string_view v) { return std::string(v); }
 
-// The first two fields of a stage's match file: the stage and whether it is a bonus stage.
-struct StageHeader {
-  int32_t level = 0;
-  bool isBonusStage = false;
-};
-
-// Nothing (and `why` set) when the file is missing, fails its sum, is cut short, or names a stage
-// that is not on the ladder.
-std::optional<StageHeader> readStageHeader(eng::Files& files, std::string_view path, std::string& why) {
+// The first two fields of a stage's match file, checked whole as the referee will check it;
+// nothing (and `why` set) when the file is missing or would be refused.
+std::optional<match_record::StageHead> readStageHead(eng::Files& files, std::string_view path, std::string& why) {
   auto bytes = files.read(path);
   if (!bytes) return why = "the file cannot be read", std::nullopt;
-  auto frame = ChecksumContainer::unwrap(*bytes, why);
-  if (!frame) return std::nullopt;
-  if (!frame->sumMatches()) {
-    why = fmt::format("sum {} where {} was stored", frame->sum, frame->storedSum);
-    return std::nullopt;
-  }
-  eng::BinaryReader r(frame->payload);
-  auto level = r.readInt32();
-  auto bonus = r.readBool();
-  if (!level || !bonus) return why = r.error(), std::nullopt;
-  if (*level < 1 || *level > Def::MAX_STAGE) {
-    why = fmt::format("stage {} is not on the ladder", *level);
-    return std::nullopt;
-  }
-  return StageHeader{*level, *bonus};
+  return match_record::readStageHead(*bytes, why);
 }
 
 }  // namespace
@@ -139,7 +119,7 @@ void ChoicePopup::deleteFile(std::string_view path) {
 void ChoicePopup::continueStage() {
   eng::Files& files = engine().service<eng::Files>();
   std::string why;
-  std::optional<StageHeader> header = readStageHeader(files, Def::TEMP_DATA_STAGE, why);
+  std::optional<match_record::StageHead> header = readStageHead(files, Def::TEMP_DATA_STAGE, why);
   if (!header) {
     // A damaged file is not resumed: it is kept aside for a look and the next stage starts afresh.
     eng::logError("data invalied");

@@ -6,6 +6,7 @@
 #include "core/player_info.h"
 #include "core/ui/ui_manager.h"
 #include "core/xml_localization.h"
+#include "play/referee/match_record.h"
 #include "screens/popups/choice_popup.h"
 #include "tests/screens/menus/menus_support.h"
 
@@ -87,7 +88,7 @@ TEST_F(Resume, YesOnATwoPlayerFileLeavesItForTheReferee) {
   EXPECT_TRUE(w.fileExists(kOfflineFile));
 }
 
-// The payload's bytes of a sound file, changed by `damage`.
+// A sound stage file (stage 7, a bonus stage) with `damage` done to its bytes.
 std::vector<uint8_t> damaged(const std::function<void(std::vector<uint8_t>&)>& damage) {
   std::vector<uint8_t> bytes = test::stageMatchFile(7, true);
   damage(bytes);
@@ -95,6 +96,14 @@ std::vector<uint8_t> damaged(const std::function<void(std::vector<uint8_t>&)>& d
 }
 
 std::vector<uint8_t> container(std::vector<uint8_t> payload) { return bowl::ChecksumContainer::wrap(payload); }
+
+// A record the referee would refuse, with its sum right.
+std::vector<uint8_t> refused(const std::function<void(bowl::MatchRecord&)>& change) {
+  bowl::MatchRecord r;
+  r.level = 7;
+  change(r);
+  return bowl::match_record::encodeFile(r);
+}
 
 TEST_F(Resume, ADamagedStageFileIsNotResumedButKeptAsideAndTheStageSelectOpens) {
   struct Case {
@@ -106,9 +115,14 @@ TEST_F(Resume, ADamagedStageFileIsNotResumedButKeptAsideAndTheStageSelectOpens) 
       {"shorter than its length", damaged([](auto& b) { b.resize(b.size() - 20); })},
       {"a length past the end", damaged([](auto& b) { b[1] = 0x7F; })},
       {"a record shorter than its first two fields", container({7, 0, 0, 0})},
-      {"a bonus flag that is no bool", container({7, 0, 0, 0, 2})},
-      {"stage 0", container({0, 0, 0, 0, 1})},
-      {"stage 1001", container({0xE9, 0x03, 0, 0, 0})},
+      {"a bonus flag that is no bool", damaged([](auto& b) {
+         b[4 + 4] = 2;
+         auto sum = bowl::ChecksumContainer::wrap(std::span(b).subspan(4, b.size() - 12));
+         b = sum;
+       })},
+      {"stage 0", refused([](auto& r) { r.level = 0; })},
+      {"stage 1001", refused([](auto& r) { r.level = 1001; })},
+      {"a later field the referee would refuse", refused([](auto& r) { r.currentPlayer = 3; })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,11 +1,10 @@
 #include "tests/screens/menus/menus_support.h"
 
-#include "core/checksum_container.h"
 #include "core/player_info.h"
 #include "core/ui/ui_manager.h"
-#include "engine/platform/binary.h"
 #include "engine/platform/files.h"
 #include "engine/scene/game_object.h"
+#include "play/referee/match_record.h"
 #include "screens/menus/ui_main.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +59,10 @@ void MenuWorld::writeFile(const std::string& path, const std::vector<uint8_t>& b
 bool MenuWorld::fileExists(const std::string& path) { return e.service<eng::Files>().exists(path); }
 
 std::vector<uint8_t> stageMatchFile(int32_t level, bool bonus) {
-  eng::BinaryWriter w(256);
-  w.writeInt32(level);
-  w.writeBool(bonus);
-  w.padTo(256);
-  return bowl::ChecksumContainer::wrap(w.take());
+  bowl::MatchRecord r;
+  r.level = level;
+  r.isBonusStage = bonus;
+  return bowl::match_record::encodeFile(r);
 }
 
 }  // namespace test

@@ -71,8 +71,7 @@ struct MenuWorld {
   }
 };
 
-// A stage's match file as the referee writes it: the record starts with the stage and the
-// bonus flag, padded to 256 bytes, in the checksummed container.
+// A stage's match file as the referee writes it, of a match just begun on that stage.
 std::vector<uint8_t> stageMatchFile(int32_t level, bool bonus);
 
 }  // namespace test
