@@ -82,6 +82,21 @@ TEST(StarGauge, AStageWithoutATopTargetKeepsEverythingAtZero) {
   }
 }
 
+TEST(StarGauge, AMarkersLabelHidesWhileItOverlapsAnotherMarker) {
+  Stage s(40, 45, 120);
+  s.score->reset();
+  auto* one = s.component<bowl::ScoreGagePosition>(s.root + "/StarGauge/Bar/Target1");
+  auto* two = s.component<bowl::ScoreGagePosition>(s.root + "/StarGauge/Bar/Target2");
+  auto* three = s.component<bowl::ScoreGagePosition>(s.root + "/StarGauge/Bar/Target3");
+  // The label's rect moved by the marker's place along the bar.
+  const eng::Rect r = one->getRect();
+  EXPECT_NEAR(r.center().x, s.markerX("Target1") - s.component<eng::ui::RectTransform>(s.root + "/StarGauge/Bar")->size().x / 2, 0.01f);
+  one->setHideText(two->getRect());  // 40 and 45 sit a few units apart
+  EXPECT_FALSE(s.ui.visible(s.root + "/StarGauge/Bar/Target1/Label"));
+  one->setHideText(three->getRect());
+  EXPECT_TRUE(s.ui.visible(s.root + "/StarGauge/Bar/Target1/Label"));
+}
+
 TEST(StrikeGauge, SevenIconsForFiveFramesAndAnEighthStrikeKeepsTheMarkerOnTheLast) {
   Stage s;
   s.referee->strikes = 2;  // a resumed match shows its strikes so far
