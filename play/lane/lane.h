@@ -29,6 +29,9 @@ inline constexpr float kPitZ = kFloorStartZ + kFloorLength;
 inline constexpr float kGroundWidth = 5.4f;
 inline constexpr float kGroundWidthBlocked = 8.0f;
 inline constexpr float kGroundWidthBonus = 13.4f;
+// The gutter blockers: a cover over each gutter and a rail a ball high from the gutter's outer
+// edge to the widened floor's, so a ball that leaves the lane rolls over the gutter and back.
+inline constexpr float kBlockerRailHeight = kBallDiameter;
 
 // A ball this far down has left the lane (the gutters' bed is at -kGutterDepth, the pit's trigger
 // ends at -1.5); a ball slower than kRestSpeed (units per second) is taken to be at rest.
