@@ -43,7 +43,7 @@ void UIStageSelect::gotoMain() {
 }
 
 eng::Routine UIStageSelect::gotoMainLater() {
-  co_await eng::WaitSeconds{Def::INTERSTIAL_DELAY};
+  co_await eng::WaitSeconds{kGotoMainDelay};
   UIManager::Instance().changeScene(std::string(Def::SCENE_MAIN));
 }
 

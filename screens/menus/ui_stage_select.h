@@ -12,6 +12,8 @@ class UIStageSelect : public UIScreen {
  public:
   static void reflect(eng::TypeBuilder<UIStageSelect>& t);
   static constexpr int kMaxStars = 3000;
+  // The back button's click is heard before the scene goes.
+  static constexpr float kGotoMainDelay = 0.4f;
 
   void awake() override;
   void onEnable() override;

@@ -69,6 +69,7 @@ TEST(MainMenuAttendance, AsksOnceADayByTheStoredDayKey) {
     EXPECT_EQ(attendance != nullptr, c.asks);
     if (attendance) {
       EXPECT_EQ(attendance->extras.front().value, 0);
+      EXPECT_EQ(attendance->gameObject().parent(), w.e.find("UIPopup")) << "on the popup canvas, shown";
     }
   }
   EXPECT_EQ(UIMain::dayKey(2024, 366), UIMain::dayKey(2025, 1)) << "the kept collision";
