@@ -420,6 +420,9 @@ void Game::setNextRound() {
   if (m == GameModeType::MULTI && _currentPlayer == Def::PLAYER_1) OnlineMessage::Instance().sendMultiData(*this);
   if (_ball) _ball->reset(true);
 
+  // Every ball of a bonus lane is a frame of its own, and is saved as the end of a turn, so a
+  // bonus stage left after any ball resumes with its fallen pins.
+  bool turnChanged = turnIsOver;
   if (turnIsOver) {
     resetItems();
     gm.setIsSkipRound(false);
@@ -428,8 +431,10 @@ void Game::setNextRound() {
     setPlayableBall();
     resetItems();
     gm.setIsSkipRound(false);
-    // Every ball of a bonus lane is a frame of its own.
-    if (isBonusLane()) turnOver();
+    if (isBonusLane()) {
+      turnOver();
+      turnChanged = true;
+    }
   }
 
   if (_ball)
@@ -442,7 +447,7 @@ void Game::setNextRound() {
   }
 
   if (_currentFrame < _currentMaxFrame) {
-    if (turnIsOver) saveTemp();
+    if (turnChanged) saveTemp();
     return;
   }
   endMatch();

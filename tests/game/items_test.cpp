@@ -14,8 +14,7 @@
 #include "play/lane/lane.h"
 #include "play/pins/pin_control.h"
 #include "play/referee/game.h"
-#include "tests/game/pacing_hud.h"
-#include "tests/support/harness.h"
+#include "tests/game/scene_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +34,12 @@ namespace lane = bowl::lane;
 
 namespace {
 
-constexpr double kStep = 0.02;
-
-// Keeps what the referee shows of the bonus pins.
-struct Hud : test::PacingHud {
-  std::vector<int32_t> bonusShown;
-  void setPinVisualizerBonusPin(int32_t mask) override { bonusShown.push_back(mask); }
-};
+using Rig = test::SceneRig;
+constexpr double kStep = Rig::kStep;
 
 }  // namespace
 
-ENG_REGISTER(Hud);
+ENG_REGISTER(test::SceneHud);
 
 namespace {
 
@@ -54,52 +48,6 @@ int32_t pins(std::initializer_list<int> numbers) {
   for (int n : numbers) m |= int32_t(1u << (n - 1));
   return m;
 }
-
-struct Rig {
-  test::Harness h;
-  Game* game = nullptr;
-  MoveBall* ball = nullptr;
-  eng::Rigidbody* body = nullptr;
-  bowl::PinControl* rack = nullptr;
-  Hud* hud = nullptr;
-
-  explicit Rig(GameModeType mode = GameModeType::STAGE, bool bonusStage = false,
-               const std::function<void(GameManager&)>& setUp = {}) {
-    GameManager& gm = GameManager::Instance();
-    gm.setGameMode(mode);
-    gm.setIsBonusStage(bonusStage);
-    gm.setStageScore1(0);
-    bowl::PlayerInfo& p = bowl::PlayerInfo::Instance();
-    p.setLevel(10);
-    p.isFirstIngame();
-    if (setUp) setUp(gm);
-    eng::Engine& e = h.engine();
-    EXPECT_TRUE(e.loadSceneNow(bonusStage || mode == GameModeType::PIN_100 ? "BonusScene" : "GameScene"));
-    hud = e.createObject("IngameUI", e.find("UIScreen"))->addComponent<Hud>();
-    h.step(1, kStep);
-    game = Game::Instance();
-    ball = MoveBall::Instance();
-    body = ball->getComponent<eng::Rigidbody>();
-    rack = e.findObjectOfType<bowl::PinControl>();
-  }
-  bool ready() {
-    return h.stepUntil([&] { return ball->ballStatus() == BallStatus::STAND_BY; }, 15, kStep);
-  }
-  eng::GameObject& find(const char* name) { return *h.engine().find(name); }
-  // Found while hidden too.
-  eng::GameObject& blocker() { return *h.engine().activeScene().findRoot("GutterBlocker"); }
-  float floorWidth() { return find("Floor").transform().localScale().x; }
-  // The pins of the rack shown after a judgement: every other one hidden, then the ball ended.
-  void judgeWithStanding(int32_t standing) {
-    for (size_t i = 0; i < rack->pinCount(); ++i)
-      if (!(standing >> i & 1)) rack->hidePin(int32_t(i));
-    game->skipRound();
-    h.stepSeconds(2.1, kStep);
-  }
-  const bowl::Score& lastBall() const { return game->myScore().back(); }
-  // The ball's height and size before an item is switched.
-  float yBefore = 0, sizeBefore = 1;
-};
 
 // ---- each item on and off
 
