@@ -105,7 +105,9 @@ TEST_P(Item, SwitchesItsLookAndItsBitAndResetClearsIt) {
   const ItemCase& c = GetParam();
   Rig rig;
   ASSERT_TRUE(rig.ready());
-  rig.ball->setX(0.8f);  // off the centre line, so the twin's mirror place shows
+  // Off the centre line, so the twin's mirror place shows.
+  const vec3 start = rig.ball->transform().position();
+  rig.ball->transform().setPosition({0.8f, start.y, start.z});
   const int32_t bit = 1 << int32_t(c.type);
   for (bool on : {true, false, true}) {
     rig.yBefore = rig.ball->transform().position().y, rig.sizeBefore = rig.ball->size();
