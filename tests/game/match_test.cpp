@@ -6,27 +6,22 @@
 #include "core/game_manager.h"
 #include "core/player_info.h"
 #include "core/ui/ui_screen.h"
-#include "engine/input/input.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/platform/random.h"
 #include "engine/scene/engine.h"
 #include "play/ball/move_ball.h"
-#include "play/input_manager.h"
 #include "play/referee/game.h"
+#include "tests/game/match_player.h"
 #include "tests/game/pacing_hud.h"
 #include "tests/support/harness.h"
-#include "tests/support/ui_driver.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 using bowl::BallStatus;
 using bowl::Game;
-using eng::vec2;
 
 namespace {
 
@@ -60,8 +55,7 @@ std::string print(const Sheet& s, const Game& g) {
   return out + " | total " + std::to_string(s.total);
 }
 
-// Plays a stage match; each ball: aim across the lane, lift, flick forward, and tilt while it
-// rolls, all drawn from the engine's random numbers seeded with `seed`.
+// Plays a stage match, its drags, marks and tilts drawn from the random numbers seeded `seed`.
 Sheet playMatch(uint64_t seed) {
   g_popups.clear();
   test::Harness h{test::HarnessOptions{.fixtures = "match"}};
@@ -72,45 +66,22 @@ Sheet playMatch(uint64_t seed) {
   player.isFirstIngame();
   EXPECT_TRUE(e.loadSceneNow("GameScene"));
   e.createObject("IngameUI", e.find("UIScreen"))->addComponent<MatchHud>();
-  eng::Random& random = e.service<eng::Random>();
-  random.seed(seed);
-  test::UiDriver ui(h);
+  e.service<eng::Random>().seed(seed);
   h.step();
   bowl::MoveBall* ball = bowl::MoveBall::Instance();
   Game* game = Game::Instance();
   EXPECT_TRUE(ball && game);
   if (!ball || !game) return {};
 
-  const bowl::InputManager& input = bowl::InputManager::Instance();
-  const vec2 screen(input.screenWidth, input.screenHeight);
-  auto finger = [&](std::vector<vec2> moves) {
-    std::vector<vec2> points{screen * 0.5f};
-    for (vec2 m : moves) points.push_back(points.back() + m * screen);
-    ui.finger(points);
-  };
-  Sheet sheet;
-  float target = 0;  // where at the pins the player steers for
-  eng::Rigidbody* body = ball->getComponent<eng::Rigidbody>();
+  test::MatchPlayer play(e, test::Harness::kFrame);
   for (double t = 0; t < 400 && g_popups.empty(); t += test::Harness::kFrame) {
-    eng::Input& device = e.service<eng::Input>();
-    if (ball->ballStatus() == BallStatus::STAND_BY) {
-      const float aim = random.range(-0.08f, 0.08f), side = random.range(-0.015f, 0.015f);
-      target = random.range(-0.6f, 0.6f);
-      finger({{aim, 0}, {0, -0.06f}, {0, -0.06f}});   // across, then lifted up the back-swing
-      finger({{0, 0.1f}, {0, 0.15f}, {side, 0.15f}});  // a flick forward
-      EXPECT_EQ(ball->ballStatus(), BallStatus::MOVE) << "ball " << sheet.throws << " thrown";
-      ++sheet.throws;
-    }
-    // Tilted while the ball would miss its mark by more than a little, level otherwise.
-    float tilt = 0;
-    if (ball->ballStatus() == BallStatus::MOVE) {
-      const eng::vec3 p = ball->transform().position(), v = body->velocity();
-      const float miss = p.x + v.x * (100 - p.z) / std::max(v.z, 1.0f) - target;
-      tilt = miss > 0.15f ? -0.3f : miss < -0.15f ? 0.3f : 0;
-    }
-    device.injectAcceleration({tilt, 0, -1});
-    h.step();
+    const int before = play.throws();
+    play.frame();
+    if (play.throws() > before) EXPECT_NE(ball->ballStatus(), BallStatus::STAND_BY) << "ball " << before << " thrown";
   }
+  EXPECT_TRUE(play.over());
+  Sheet sheet;
+  sheet.throws = play.throws();
   for (const bowl::Score& b : game->myScore()) sheet.pins.push_back(b.pinCount());
   sheet.total = game->getTotalScore(bowl::Def::PLAYER_1);
   sheet.ended = g_popups == std::vector<std::string>{"GameOverPopup"};
