@@ -53,7 +53,7 @@ class Game : public eng::Component, public Referee {
   int32_t pinBitmask() const { return _pinBitmask; }
   int32_t bonusPinBitmask() const { return _bonusPinBitmask; }
   bool isTutorial() const { return _isTutorial; }
-  void setIsTutorial(bool v) { _isTutorial = v; }
+  void setIsTutorial(bool v) override { _isTutorial = v; }
   SPLIT_TYPE lastSplitState() const { return _lastSplitState; }
   const std::vector<Score>& myScore() const { return _myScore; }
   const std::vector<Score>& enemyScore() const { return _enemyScore; }
@@ -81,7 +81,7 @@ class Game : public eng::Component, public Referee {
   void setNextRound() override;
   void continueGame();
   void startCamMove();
-  void skipCamMove();
+  void skipCamMove() override;
   void setFrameNotice() override;
   void showTutorial();
   void showTiltTutorial();
@@ -113,7 +113,7 @@ class Game : public eng::Component, public Referee {
   void item_pinSize(bool enable);
   void setRandomBonusPin();
   void resetItems();
-  bool isItemUseable() const;
+  bool isItemUseable() const override;
   bool isBonusScorePinAble() const;
   int32_t getBonusAblePinBitmask() const;
   void disableItemButton(Def::ITEM_TYPE type);

@@ -1,7 +1,7 @@
 #pragma once
-// The referee as the HUD sees it: the counts its panels read and the three steps its notices
-// close into. Game implements it; the screens reach it by type in the loaded scenes (Instance)
-// and never include the referee itself, so a test's stand-in can count the calls.
+// The referee as the HUD sees it: the counts its panels read, the three steps its notices close
+// into and what its buttons ask. Game implements it; the screens reach it by type in the loaded
+// scenes (Instance) and never include the referee itself, so a test's stand-in can count the calls.
 #include "core/singleton.h"
 
 #include <cstdint>
@@ -24,6 +24,12 @@ class Referee {
   // Strikes of the player in this match (not the current chain).
   virtual int32_t getStrikeCount(int32_t player) const = 0;
   virtual int32_t getBonusTotalPin() const = 0;
+  // The local ball waits and the turn is not the opponent's: items and the ball list may open.
+  virtual bool isItemUseable() const = 0;
+
+  // What the HUD's buttons ask: end the intro camera now; the tutorial hint took over.
+  virtual void skipCamMove() = 0;
+  virtual void setIsTutorial(bool v) = 0;
 
   // What the notices close into: the result notice, the turn notice, the frame notice.
   virtual void setNextRound() = 0;

@@ -24,7 +24,9 @@ namespace hudtest {
 struct FakeReferee : eng::Component, bowl::Referee {
   int32_t player = 1, frame = 0, defaultFrames = 5, maxFrames = 5;
   int32_t myBonus = 0, enemyBonus = 0, strikes = 0, bonusPins = 0;
-  int nextRound = 0, frameNotice = 0, playableBall = 0;
+  bool itemUseable = true;
+  int nextRound = 0, frameNotice = 0, playableBall = 0, camSkips = 0;
+  bool tutorial = false;
   // What the referee does on setNextRound (moving on to the next frame...).
   std::function<void()> onNextRound;
 
@@ -36,6 +38,9 @@ struct FakeReferee : eng::Component, bowl::Referee {
   int32_t enemyBonusScore() const override { return enemyBonus; }
   int32_t getStrikeCount(int32_t) const override { return strikes; }
   int32_t getBonusTotalPin() const override { return bonusPins; }
+  bool isItemUseable() const override { return itemUseable; }
+  void skipCamMove() override { ++camSkips; }
+  void setIsTutorial(bool v) override { tutorial = v; }
   void setNextRound() override {
     ++nextRound;
     if (onNextRound) onNextRound();
@@ -51,7 +56,7 @@ struct HudFixture {
   eng::GameObject* canvas = nullptr;
   FakeReferee* referee = nullptr;
 
-  HudFixture() {
+  explicit HudFixture(test::HarnessOptions options = {}) : h(std::move(options)) {
     e.service<eng::ui::UiSystem>().setScreenSize({720, 1280});
     canvas = e.createObject("Canvas");
     eng::ui::ensureRect(*canvas);
