@@ -35,7 +35,7 @@ class BallCameraPixels : public test::RenderFixture {
     bowl::PlayerInfo::Instance().setLevel(10);
     bowl::PlayerInfo::Instance().isFirstIngame();
     ASSERT_TRUE(engine().loadSceneNow("GameScene"));
-    engine().createObject("IngameUI", engine().find("UIScreen"))->addComponent<ShotHud>();
+    test::standInHud<ShotHud>(engine());
     harness->step(1, kStep);
     ball = bowl::MoveBall::Instance();
     ASSERT_TRUE(ball);

@@ -83,7 +83,7 @@ struct Lane {
     if (setUp) setUp(gm);
     eng::Engine& e = h.engine();
     EXPECT_TRUE(e.loadSceneNow("GameScene"));
-    e.createObject("IngameUI", e.find("UIScreen"))->addComponent<Hud>();
+    test::standInHud<Hud>(e);
     h.step(1, kStep);
     ball = MoveBall::Instance();
     game = Game::Instance();

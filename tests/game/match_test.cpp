@@ -65,7 +65,7 @@ Sheet playMatch(uint64_t seed) {
   player.setLevel(10);
   player.isFirstIngame();
   EXPECT_TRUE(e.loadSceneNow("GameScene"));
-  e.createObject("IngameUI", e.find("UIScreen"))->addComponent<MatchHud>();
+  test::standInHud<MatchHud>(e);
   e.service<eng::Random>().seed(seed);
   h.step();
   bowl::MoveBall* ball = bowl::MoveBall::Instance();

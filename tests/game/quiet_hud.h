@@ -1,6 +1,8 @@
 #pragma once
 // A HUD that takes every call and does nothing: tests derive from it and override only what they
 // watch, so a new HUD operation is added here once.
+#include "engine/scene/engine.h"
+#include "engine/scene/game_object.h"
 #include "play/ingame_hud.h"
 
 namespace test {
@@ -28,5 +30,12 @@ struct QuietHud : bowl::IngameHud {
   void controlDisableAlert() override {}
   bool isTutorialShowing() const override { return false; }
 };
+
+// A stand-in in the place of the scene's in-game screen, right after the scene loads: the real
+// screen goes, so the referee, the ball and the cameras all reach the stand-in.
+template <class T> T* standInHud(eng::Engine& e) {
+  for (bowl::IngameHud* real : e.findObjectsOfType<bowl::IngameHud>(true)) e.destroyImmediate(&real->gameObject());
+  return e.createObject("IngameUI", e.find("UIScreen"))->addComponent<T>();
+}
 
 }  // namespace test

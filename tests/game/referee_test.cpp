@@ -298,9 +298,7 @@ struct Rig {
     e.find("IntroCamera")->addComponent<FakeIntroCamera>();
     // The scene's own computer aims from the pins the scene stands, so it plays as it is.
     if (!e.findObjectOfType<bowl::ComputerOpponent>()) e.find("Computer")->addComponent<FakeComputer>();
-    // The scene's in-game screen steps aside for the recording one.
-    for (bowl::IngameHud* real : e.findObjectsOfType<bowl::IngameHud>(true)) e.destroyImmediate(real);
-    e.createObject("IngameUI", e.find("UIScreen"))->addComponent<FakeHud>();
+    test::standInHud<FakeHud>(e);
     e.createObject("Publisher")->addComponent<FakeSdk>();
   }
 

@@ -89,7 +89,7 @@ TEST(Resume, ABonusStageGoesOnWithItsFallenPinsDown) {
 
   eng::Engine& e = rig.h.engine();
   ASSERT_TRUE(e.loadSceneNow("BonusScene"));
-  rig.hud = e.createObject("IngameUI", e.find("UIScreen"))->addComponent<test::SceneHud>();
+  rig.hud = test::standInHud<test::SceneHud>(e);
   rig.h.step(1, SceneRig::kStep);
   rig.game = bowl::Game::Instance();
   rig.ball = bowl::MoveBall::Instance();

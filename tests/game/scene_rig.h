@@ -52,7 +52,7 @@ struct SceneRig {
     if (setUp) setUp(gm);
     eng::Engine& e = h.engine();
     EXPECT_TRUE(e.loadSceneNow(bonusStage || mode == bowl::GameModeType::PIN_100 ? "BonusScene" : "GameScene"));
-    hud = e.createObject("IngameUI", e.find("UIScreen"))->addComponent<SceneHud>();
+    hud = standInHud<SceneHud>(e);
     h.step(1, kStep);
     game = bowl::Game::Instance();
     ball = bowl::MoveBall::Instance();
