@@ -31,6 +31,9 @@ const char* kUsage =
     "                         the computer, or with the opponent reported ready at once\n"
     "  --dev-stage N          (developers) stage N of the ladder in GameScene, as the stage select starts it\n"
     "  --dev-bonus-stage N    (developers) the bonus stage at place N in BonusScene\n"
+    "  --dev-mode stage|offline\n"
+    "                         (developers) a stage match (the stage of --dev-stage, else 1) or a\n"
+    "                         two-player match in GameScene, as the menus start them\n"
     "  --help                 this text\n";
 
 struct Options {
@@ -43,6 +46,7 @@ struct Options {
   std::string devMulti;
   int devStage = 0;
   bool devBonusStage = false;
+  std::string devMode;
   bool gles = false;
 };
 
@@ -118,6 +122,14 @@ int parse(int argc, char** argv, Options& o) {
       }
       o.devStage = int(n);
       o.devBonusStage = a == "--dev-bonus-stage";
+    } else if (a == "--dev-mode") {
+      const char* v = value("--dev-mode");
+      if (!v) return 2;
+      if (std::string_view(v) != "stage" && std::string_view(v) != "offline") {
+        std::fprintf(stderr, "bowling: --dev-mode takes stage or offline, not '%s'\n", v);
+        return 2;
+      }
+      o.devMode = v;
     } else if (a == "--scene") {
       const char* v = value("--scene");
       if (!v) return 2;
@@ -221,12 +233,15 @@ int main(int argc, char** argv) {
     else gm.setIsReadyForStart(true);
     first = bowl::Def::SCENE_GAME;
   }
-  if (opt.devStage) {
+  if (opt.devMode == "offline") {
+    bowl::GameManager::Instance().setGameMode(bowl::GameModeType::OFFLINE);
+    first = bowl::Def::SCENE_GAME;
+  } else if (opt.devMode == "stage" || opt.devStage) {
     // What the stage select leaves in the run state before the match scene.
     bowl::GameManager& gm = bowl::GameManager::Instance();
     gm.setGameMode(bowl::GameModeType::STAGE);
     gm.setIsBonusStage(opt.devBonusStage);
-    bowl::PlayerInfo::Instance().setLevel(opt.devStage);
+    bowl::PlayerInfo::Instance().setLevel(opt.devStage ? opt.devStage : 1);
     first = opt.devBonusStage ? bowl::Def::SCENE_BONUS : bowl::Def::SCENE_GAME;
   }
   if (!engine.loadSceneNow(first)) {
