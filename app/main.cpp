@@ -8,10 +8,12 @@
 #include "core/player_info.h"
 #include "engine/scene/engine.h"
 #include "engine/base/log.h"
+#include "play/referee/match_services.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,7 +30,7 @@ const char* kUsage =
     "  --gles                 draw with OpenGL ES 3.0, the phone's graphics API, instead of desktop GL\n"
     "  --dev-multi computer|loopback\n"
     "                         (developers) an online match in GameScene, without matchmaking: against\n"
-    "                         the computer, or with the opponent reported ready at once\n"
+    "                         the computer, or against our own balls played back as the opponent's\n"
     "  --dev-stage N          (developers) stage N of the ladder in GameScene, as the stage select starts it\n"
     "  --dev-bonus-stage N    (developers) the bonus stage at place N in BonusScene\n"
     "  --dev-mode stage|offline\n"
@@ -229,8 +231,12 @@ int main(int argc, char** argv) {
     gm.setGameMode(bowl::GameModeType::MULTI);
     gm.setStartPlayer(bowl::Def::PLAYER_1);
     gm.setMultiBGInfo(0);
-    if (opt.devMulti == "computer") gm.setIsComputer(true);
-    else gm.setIsReadyForStart(true);
+    if (opt.devMulti == "computer") {
+      gm.setIsComputer(true);
+    } else {
+      gm.setIsReadyForStart(true);
+      engine.setServiceAs<bowl::OnlineMessage>(std::make_unique<bowl::LoopbackMessage>(engine));
+    }
     first = bowl::Def::SCENE_GAME;
   }
   if (opt.devMode == "offline") {

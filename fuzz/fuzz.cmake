@@ -60,3 +60,6 @@ bowl_fuzz_target(download_cache SOURCES download_cache_fuzz.cpp ../services/down
 # Seeded with the golden files of the tests.
 bowl_fuzz_target(match_file SOURCES match_file_fuzz.cpp ../play/referee/match_record.cpp ../core/checksum_container.cpp
   MODULES platform SEEDS tests/data/match_file)
+# Seeded with the golden messages of the tests.
+bowl_fuzz_target(match_message SOURCES match_message_fuzz.cpp ../play/referee/match_message.cpp MODULES platform
+  SEEDS tests/data/match_message)

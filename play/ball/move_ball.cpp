@@ -18,6 +18,7 @@
 #include "play/input_manager.h"
 #include "play/lane/lane.h"
 #include "play/referee/game.h"
+#include "play/referee/match_message.h"
 
 #include <algorithm>
 #include <cmath>
@@ -412,6 +413,9 @@ void MoveBall::watchEnd(float dt) {
   eng::logInfo("ball: it {} short of the finish line; its end is reported", why);
   if (Game* game = Game::Instance()) game->onFinishLine();
 }
+
+// The opponent's reader refuses longer routes than a ball can record.
+static_assert(match_message::kMaxRoutePoints >= size_t(MoveBall::END_MAX_ROLL_TIME / MoveBall::MULTI_SPLIT_TIME) + 1);
 
 eng::Routine MoveBall::printFoot() {
   for (;;) {

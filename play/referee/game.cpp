@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/engine.h"
 #include "play/input_manager.h"
+#include "play/referee/match_message.h"
 #include "play/referee/match_services.h"
 
 #include <algorithm>
@@ -299,24 +300,12 @@ void Game::AIStart() {
   }
 }
 
-void Game::startMultiPlayer() {
-  GameManager& gm = GameManager::Instance();
-  if (gm.gameMode() == GameModeType::MULTI && !gm.isComputer())
-    startRoutine(OnlineMessage::Instance().checkMultiData(*this));
-}
-
 void Game::ballThrown() { _endReportOpen = true; }
 
 void Game::startBall() {
   if (!_ball) return;
   ballThrown();
   _ball->startBall();
-}
-
-void Game::replay() {
-  if (!_ball) return;
-  ballThrown();
-  _ball->replay(GameManager::Instance()._receiveVector);
 }
 
 void Game::onFinishLine() {
@@ -417,7 +406,7 @@ void Game::setNextRound() {
   }
 
   if (_pinBitmask == 0) resetPins();
-  if (m == GameModeType::MULTI && _currentPlayer == Def::PLAYER_1) OnlineMessage::Instance().sendMultiData(*this);
+  sendMultiData();
   if (_ball) _ball->reset(true);
 
   // Every ball of a bonus lane is a frame of its own, and is saved as the end of a turn, so a
@@ -563,7 +552,7 @@ void Game::changedSound(bool isSound) {
 
 void Game::changedBall(int32_t index) {
   if (_ball) _ball->ballChanged(index);
-  if (mode() == GameModeType::MULTI) OnlineMessage::Instance().sendBallChanged(index);
+  if (mode() == GameModeType::MULTI) OnlineMessage::Instance().send(match_message::ballChanged(index));
 }
 
 void Game::changedEnemyBall(int32_t index) {

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -89,7 +90,17 @@ class Game : public eng::Component, public Referee {
   void stopAlertTimer();
   void setLookSubcam(bool isLook);
   void startBall();
+  // Rolls the ball along the run state's received route again.
   void replay();
+
+  // ---- the online opponent
+  // Packs player 1's ball just evaluated, from the live state, and sends it (only in MULTI).
+  void sendMultiData();
+  // Replays the opponent's ball from its message as received (no kind byte). A message that
+  // fails its checks is dropped with one log line and the ball counts as skipped: 0 pins.
+  void startReplay(std::span<const uint8_t> data);
+  // The item box's use of an item, told to the opponent in MULTI.
+  void sendUseItem(Def::ITEM_TYPE type);
   void saveTemp();
   bool loadTemp(std::string_view path);
   // The match as the unfinished-match file keeps it, and a checked record applied in the file's
@@ -145,6 +156,11 @@ class Game : public eng::Component, public Referee {
   void clearMatch();
   void AIStart();
   void startMultiPlayer();
+  // A step a frame while the opponent's ball is due: the oldest message is replayed, or the
+  // computer takes over once isComputer is set; an empty queue waits with no limit.
+  eng::Routine checkMultiData();
+  // Ends the opponent's ball at once with the pins as they stand: nothing more falls.
+  void skipOpponentBall();
   eng::Routine organizeRound();
   eng::Routine checkPinClear();
   void turnOver();

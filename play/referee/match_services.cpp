@@ -1,22 +1,23 @@
 #include "play/referee/match_services.h"
 
+#include "core/def.h"
+#include "core/game_manager.h"
 #include "engine/base/log.h"
+#include "play/referee/match_message.h"
 
 namespace bowl {
 
-namespace {
-void tellOnce(std::set<std::string, std::less<>>& told, std::string_view what) {
-  if (told.emplace(what).second) eng::logInfo("{} is not available yet; nothing happens", what);
-}
-}  // namespace
-
 OnlineMessage& OnlineMessage::Instance() { return eng::engine().service<OnlineMessage>(); }
-void OnlineMessage::notYet(std::string_view what) { tellOnce(_told, what); }
-void OnlineMessage::sendMultiData(Game&) { notYet("online message: sendMultiData"); }
-void OnlineMessage::sendBallChanged(int32_t) { notYet("online message: sendBallChanged"); }
-eng::Routine OnlineMessage::checkMultiData(Game&) {
-  notYet("online message: checkMultiData");
-  co_return;
+
+void OnlineMessage::send(std::span<const uint8_t> message) {
+  const int kind = message.empty() ? -1 : message[0];
+  if (_told.emplace(std::to_string(kind)).second)
+    eng::logInfo("online message: no transport carries messages of kind {}; nothing is sent", kind);
+}
+
+void LoopbackMessage::send(std::span<const uint8_t> message) {
+  if (message.empty() || message[0] != match_message::kKindData) return;
+  GameManager::Instance().multiData.emplace_back(message.begin() + 1, message.end());
 }
 
 }  // namespace bowl

@@ -2,13 +2,13 @@
 // Two pieces of a match that are not scene objects: the unfinished-match file and the message
 // exchanged with the online opponent. Each is an engine service that a test may replace
 // (engine.setServiceAs<UnfinishedMatchFile>(...)). The match file is the real one; the message's
-// base is the stand-in used until the real one is set: it sends nothing, and says so once per run.
+// base is the stand-in used until a transport is set: it sends nothing, and says so once per run.
 #include "core/game_types.h"
 #include "engine/scene/engine.h"
-#include "engine/time/routine.h"
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,23 +41,30 @@ class UnfinishedMatchFile : public eng::Service {
   virtual void saveTemp(Game& game);
 };
 
+// The way to the online opponent. The stand-in carries nothing anywhere (the game has no
+// transport) and says so once for each kind of message; a transport puts its own in its place and
+// delivers the opponent's ball messages, without their kind byte, into GameManager::multiData.
+// Whatever comes that way must be treated as a claim: a transport has to authenticate its peer,
+// and the referee checks every message before it replays it (match_message::decode).
 class OnlineMessage : public eng::Service {
  public:
   explicit OnlineMessage(eng::Engine& engine) : Service(engine) {}
   static OnlineMessage& Instance();
 
-  // The message of the ball just evaluated, for the opponent.
-  virtual void sendMultiData(Game& game);
-  // The ball model the local player chose.
-  virtual void sendBallChanged(int32_t index);
-  // Waits for the opponent's ball and replays it; runs on the referee.
-  virtual eng::Routine checkMultiData(Game& game);
-
- protected:
-  void notYet(std::string_view what);
+  // One message of the match for the opponent, its kind byte first (Def::MESSAGE).
+  virtual void send(std::span<const uint8_t> message);
 
  private:
   std::set<std::string, std::less<>> _told;
+};
+
+// Our own ball messages come back as the opponent's: each one, without its kind byte, is queued
+// as the opponent's next ball; the other messages go nowhere. For test fixtures and the
+// developer switch only; no menu reaches it.
+class LoopbackMessage : public OnlineMessage {
+ public:
+  explicit LoopbackMessage(eng::Engine& engine) : OnlineMessage(engine) {}
+  void send(std::span<const uint8_t> message) override;
 };
 
 }  // namespace bowl

@@ -14,6 +14,7 @@
 #include "play/lane/lane.h"
 #include "play/lane/map_tools.h"
 #include "play/referee/game.h"
+#include "play/referee/match_message.h"
 #include "play/referee/match_services.h"
 #include "play/scoring/scoring.h"
 #include "core/checksum_container.h"
@@ -232,8 +233,10 @@ struct FakeMatchFile : bowl::UnfinishedMatchFile {
 
 struct FakeOnline : bowl::OnlineMessage {
   explicit FakeOnline(eng::Engine& e) : OnlineMessage(e) {}
-  void sendMultiData(Game& g) override { note("msg.send " + str(g.currentFrame())); }
-  void sendBallChanged(int32_t i) override { note("msg.ball " + str(i)); }
+  void send(std::span<const uint8_t> m) override {
+    if (m.size() > 1 && m[0] == bowl::match_message::kKindData) note("msg.send " + str(Game::Instance()->currentFrame()));
+    if (m.size() == 2 && m[0] == bowl::match_message::kKindBallChanged) note("msg.ball " + str(m[1]));
+  }
 };
 
 }  // namespace
