@@ -148,9 +148,11 @@ TEST_P(StageRows, GoToTheRunStateAndTheRefereeOrTheDefaultRowDoes) {
   l.tools->createLane(LaneType::Lane_4);
   l.h.log().clear();
 
-  l.tools->loadStageData(7, c.bonus);
+  // A missing table is one past the ladder the build generates.
+  const int32_t level = *c.path ? 7 : 1007;
+  l.tools->loadStageData(level, c.bonus);
 
-  const std::string path = c.bonus ? "BMap/7" : "Map/7";
+  const std::string path = layout::stagePath(level, c.bonus);
   EXPECT_EQ(l.errors(), c.good ? 0 : 1);
   if (!c.good) {
     EXPECT_EQ(l.errors(path), 1) << "the line names the path";
