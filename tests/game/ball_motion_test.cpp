@@ -16,6 +16,7 @@
 #include "play/pins/pin_control.h"
 #include "play/scoring/scoring.h"
 #include "play/lane/lane.h"
+#include "play/lane/map_tools.h"
 #include "play/referee/game.h"
 #include "tests/game/pacing_hud.h"
 #include "tests/support/harness.h"
@@ -85,6 +86,8 @@ struct Lane {
     EXPECT_TRUE(e.loadSceneNow("GameScene"));
     test::standInHud<Hud>(e);
     h.step(1, kStep);
+    // The stage's own obstacles step aside: these tests place what they need.
+    if (bowl::MapTools* tools = bowl::MapTools::Instance()) tools->clearAllObstacles();
     ball = MoveBall::Instance();
     game = Game::Instance();
     EXPECT_TRUE(ball && game);

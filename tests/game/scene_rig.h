@@ -9,6 +9,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
 #include "play/ball/move_ball.h"
+#include "play/lane/map_tools.h"
 #include "play/pins/pin_control.h"
 #include "play/referee/game.h"
 #include "tests/game/pacing_hud.h"
@@ -54,6 +55,8 @@ struct SceneRig {
     EXPECT_TRUE(e.loadSceneNow(bonusStage || mode == bowl::GameModeType::PIN_100 ? "BonusScene" : "GameScene"));
     hud = standInHud<SceneHud>(e);
     h.step(1, kStep);
+    // The stage's own obstacles step aside: these tests place what they need.
+    if (bowl::MapTools* tools = bowl::MapTools::Instance()) tools->clearAllObstacles();
     game = bowl::Game::Instance();
     ball = bowl::MoveBall::Instance();
     body = ball->getComponent<eng::Rigidbody>();
