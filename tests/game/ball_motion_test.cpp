@@ -441,7 +441,7 @@ TEST(BallEnd, EveryBallIsScoredOnceHoweverItEnds) {
     EXPECT_EQ(rig.scores(), 1u) << c.what;
     EXPECT_EQ(rig.ball->ballStatus(), BallStatus::STAND_BY) << c.what;
     EXPECT_NEAR(rig.ball->transform().position().z, 0, 1e-3f) << c.what << ": back at the start";
-    if (c.said) EXPECT_EQ(rig.h.log().count(c.said), 1) << c.what;
+    if (c.said) { EXPECT_EQ(rig.h.log().count(c.said), 1) << c.what; }
   }
 }
 

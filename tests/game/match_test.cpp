@@ -77,7 +77,9 @@ Sheet playMatch(uint64_t seed) {
   for (double t = 0; t < 400 && g_popups.empty(); t += test::Harness::kFrame) {
     const int before = play.throws();
     play.frame();
-    if (play.throws() > before) EXPECT_NE(ball->ballStatus(), BallStatus::STAND_BY) << "ball " << before << " thrown";
+    if (play.throws() > before) {
+      EXPECT_NE(ball->ballStatus(), BallStatus::STAND_BY) << "ball " << before << " thrown";
+    }
   }
   EXPECT_TRUE(play.over());
   Sheet sheet;

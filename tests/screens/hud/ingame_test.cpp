@@ -176,8 +176,11 @@ TEST(IngameBaseRow, ShowBoxSelectShowsTheButtonsOfTheModeAndTheTurn) {
       Ingame g(r.mode, r.bonusStage);
       g.referee->itemUseable = true;
       g.hud->showBoxSelect(true);
-      if (r.mode == GameModeType::MULTI) EXPECT_TRUE(g.ui.tap(kHud + "/BaseRow/MacroButton"));
-      else if (!r.bonusStage && r.mode != GameModeType::PIN_100) EXPECT_TRUE(g.ui.tap(kHud + "/BaseRow/ItemBoxButton"));
+      if (r.mode == GameModeType::MULTI) {
+        EXPECT_TRUE(g.ui.tap(kHud + "/BaseRow/MacroButton"));
+      } else if (!r.bonusStage && r.mode != GameModeType::PIN_100) {
+        EXPECT_TRUE(g.ui.tap(kHud + "/BaseRow/ItemBoxButton"));
+      }
       const State opened = g.hud->uiState();
       g.referee->itemUseable = r.useable;
       g.hud->showBoxSelect(stateChange);
@@ -255,7 +258,7 @@ TEST(IngameAppSentAway, APopupWaitsForThePlayerUnlessOneIsOpen) {
     for (const char* name : {"AlertPopup", "PausePopup"})
       EXPECT_EQ(g.extras(name), std::string(r.opens) == name ? std::vector<int>{0} : std::vector<int>{}) << name;
     EXPECT_EQ(g.ads->interstitials, 0);
-    if (r.popupOpen) EXPECT_TRUE(g.probe("BallPopup")->gameObject().activeSelf());
+    if (r.popupOpen) { EXPECT_TRUE(g.probe("BallPopup")->gameObject().activeSelf()); }
     EXPECT_EQ(g.screens().popupDepth(), (r.popupOpen || *r.opens) ? 1u : 0u);
   }
 }

@@ -196,7 +196,9 @@ TEST(ResultNotice, OnlyAStageStrikeThatDoesNotEndTheMatchFliesIntoTheStrikeGauge
     const std::string count = "PinStateNotice/PinCountPlace/PinCount";
     EXPECT_EQ(n.shows(count), c.flies) << "the pin count comes back for its flight";
     n.h.stepSeconds(0.15);
-    if (c.flies) EXPECT_GT(n.e.find(n.root + "/" + count)->transform().localScale().x, 1.0f) << "it bounces";
+    if (c.flies) {
+      EXPECT_GT(n.e.find(n.root + "/" + count)->transform().localScale().x, 1.0f) << "it bounces";
+    }
     n.h.stepSeconds(0.3);
     EXPECT_EQ(n.ui.sprite(icons + "3"), unlit) << "lit only once it arrives";
     n.h.stepSeconds(0.5);
@@ -336,7 +338,9 @@ TEST(StageAlert, NamesTheStageOrShowsTheBonusBanner) {
     n.component<bowl::StageAlert>(n.root + "/StageAlert")->setStageAlert();
     for (const char* b : {"StageBanner", "BonusBanner", "PinBanner"})
       EXPECT_EQ(n.shows(std::string("StageAlert/") + b), std::string(b) == banner) << b;
-    if (std::string(banner) == "StageBanner") EXPECT_EQ(n.ui.text(n.root + "/StageAlert/StageBanner/StageText"), "12 STAGE");
+    if (std::string(banner) == "StageBanner") {
+      EXPECT_EQ(n.ui.text(n.root + "/StageAlert/StageBanner/StageText"), "12 STAGE");
+    }
   }
 }
 
