@@ -18,6 +18,7 @@
 // finite, a standing byte that is not 0 or 1, or a point off the lane's box by more than
 // kBoxTolerance refuse the message. A point within the tolerance is put onto the box and a
 // delay into [0, kMaxDelay]; the note says so.
+#include "core/def.h"
 #include "core/game_types.h"
 #include "engine/base/math.h"
 
@@ -42,9 +43,10 @@ struct BallMessage {
 
 namespace match_message {
 
-inline constexpr uint8_t kKindData = 3;
-inline constexpr uint8_t kKindUseItem = 12;
-inline constexpr uint8_t kKindBallChanged = 13;
+// The first byte of a sent message: its kind from the game's one table of message kinds.
+inline constexpr uint8_t kKindData = uint8_t(Def::MESSAGE::DATA);
+inline constexpr uint8_t kKindUseItem = uint8_t(Def::MESSAGE::USE_ITEM);
+inline constexpr uint8_t kKindBallChanged = uint8_t(Def::MESSAGE::BALL_CHANGED);
 inline constexpr int kSkipRoundBit = 5;
 inline constexpr int32_t kItemMask = 0x1F;
 inline constexpr size_t kPinRecordBytes = 5;
