@@ -1,4 +1,5 @@
 // The game's desktop entry point: command line, window, engine, first scene, main loop.
+#include "app/autoplay.h"
 #include "engine/backend/desktop.h"
 #include "engine/backend/window.h"
 #include "engine/audio/audio.h"
@@ -8,8 +9,10 @@
 #include "core/player_info.h"
 #include "engine/scene/engine.h"
 #include "engine/base/log.h"
+#include "engine/platform/random.h"
 #include "play/referee/match_services.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +39,12 @@ const char* kUsage =
     "  --dev-mode stage|offline\n"
     "                         (developers) a stage match (the stage of --dev-stage, else 1) or a\n"
     "                         two-player match in GameScene, as the menus start them\n"
+    "  --dev-autoplay SEED    (developers) the computer throws every ball of the match that --dev-mode or\n"
+    "                         --dev-multi loopback starts, its numbers drawn from SEED; at the end the\n"
+    "                         score sheet goes to the standard output and the game quits. Lines:\n"
+    "                         ball <player> <frame> <ball> down=<pins> standing=<pin bitmask> name=<result>,\n"
+    "                         frame <player> <frame> total=<running total>,\n"
+    "                         final <player> total=<total> game_seconds=<game time>\n"
     "  --help                 this text\n";
 
 struct Options {
@@ -49,6 +58,7 @@ struct Options {
   int devStage = 0;
   bool devBonusStage = false;
   std::string devMode;
+  std::optional<uint64_t> devAutoplay;
   bool gles = false;
 };
 
@@ -132,6 +142,17 @@ int parse(int argc, char** argv, Options& o) {
         return 2;
       }
       o.devMode = v;
+    } else if (a == "--dev-autoplay") {
+      const char* v = value("--dev-autoplay");
+      if (!v) return 2;
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long seed = std::strtoull(v, &end, 10);
+      if (!end || *end || !*v || *v == '-' || errno) {
+        std::fprintf(stderr, "bowling: --dev-autoplay needs a seed, a whole number from 0, not '%s'\n", v);
+        return 2;
+      }
+      o.devAutoplay = seed;
     } else if (a == "--scene") {
       const char* v = value("--scene");
       if (!v) return 2;
@@ -140,6 +161,14 @@ int parse(int argc, char** argv, Options& o) {
       std::fprintf(stderr, "bowling: unknown option '%s'\n%s", a.c_str(), kUsage);
       return 2;
     }
+  }
+  if (o.devAutoplay && o.devMode.empty() && o.devMulti != "loopback") {
+    std::fprintf(stderr, "bowling: --dev-autoplay plays the match of --dev-mode stage|offline or --dev-multi loopback\n");
+    return 2;
+  }
+  if (o.devAutoplay && o.devBonusStage) {
+    std::fprintf(stderr, "bowling: --dev-autoplay plays no bonus stage\n");
+    return 2;
   }
   return 0;
 }
@@ -250,17 +279,36 @@ int main(int argc, char** argv) {
     bowl::PlayerInfo::Instance().setLevel(opt.devStage ? opt.devStage : 1);
     first = opt.devBonusStage ? bowl::Def::SCENE_BONUS : bowl::Def::SCENE_GAME;
   }
+  std::unique_ptr<bowl::AutoPlay> autoplay;
+  if (opt.devAutoplay) {
+    engine.service<eng::Random>().seed(*opt.devAutoplay);
+    autoplay = std::make_unique<bowl::AutoPlay>(engine);
+  }
   if (!engine.loadSceneNow(first)) {
     eng::logError("the first scene '{}' could not be loaded", first);
     return 1;
   }
 
   const double frame = 1.0 / 60.0;
+  // A whole match takes a few minutes of game time; one that never ends is a fault to report.
+  constexpr double kAutoplayLimit = 3600;
   bool shotWritten = false;
   while (!engine.quitRequested()) {
     if (manual) manual->advance(frame);
     if (desktop) desktop->pumpEvents();
+    if (autoplay) autoplay->beforeFrame();
     engine.frame();
+    if (autoplay && !autoplay->over()) {
+      if (autoplay->afterFrame()) {
+        std::fputs(autoplay->sheet().c_str(), stdout);
+        std::fflush(stdout);
+        engine.requestQuit(0);
+      } else if (engine.time().unscaledTime > kAutoplayLimit) {
+        eng::logError("autoplay: the match is not over after {} s of game time; the sheet so far follows", kAutoplayLimit);
+        std::fputs(autoplay->sheet().c_str(), stdout);
+        engine.requestQuit(1);
+      }
+    }
     // The boot asks for a screen that never sleeps; the desktop's screen saver follows.
     if (desktop && app.sleepTimeout() == eng::AppServices::kNeverSleep) desktop->allowScreenSaver(false);
     if (opt.quitAfter && engine.time().unscaledTime >= *opt.quitAfter) engine.requestQuit(0);

@@ -254,7 +254,9 @@ void MoveBall::startBall(float moveX) {
   // A thrown ball's end is the one the referee takes.
   if (game && !_isAI && !_isReplay) game->ballThrown();
   if (game) game->setLookSubcam(true);
-  if (GameManager::Instance().gameMode() == GameModeType::MULTI && !_isReplay && !_isAI) startRoutine(printFoot());
+  // The local player's ball is recorded for the opponent, also when a computer's route throws it.
+  if (GameManager::Instance().gameMode() == GameModeType::MULTI && !_isReplay && currentPlayer() == Def::PLAYER_1)
+    startRoutine(printFoot());
   _ballStatus = BallStatus::MOVE;
   _watchEnd = true;
   _restTime = _rollTime = 0;

@@ -288,16 +288,20 @@ void Game::showTiltTutorial() {
 void Game::AIStart() {
   if (_currentPlayer != Def::PLAYER_MULTI) return;
   if (GameManager::Instance().isComputer()) {
-    if (!_ball || !_computer) {
-      eng::logError("referee: the computer's ball needs the ball and the computer linked");
-      return;
-    }
-    BallRoute route = _computer->getLine(_pinBitmask == FULL_RACK, _ball->size() / 2);
-    ballThrown();
-    _ball->startAi(route);
+    startComputerBall();
   } else {
     startMultiPlayer();
   }
+}
+
+void Game::startComputerBall() {
+  if (!_ball || !_computer) {
+    eng::logError("referee: the computer's ball needs the ball and the computer linked");
+    return;
+  }
+  BallRoute route = _computer->getLine(_pinBitmask == FULL_RACK, _ball->size() / 2);
+  ballThrown();
+  _ball->startAi(route);
 }
 
 void Game::ballThrown() { _endReportOpen = true; }

@@ -90,6 +90,9 @@ class Game : public eng::Component, public Referee {
   void stopAlertTimer();
   void setLookSubcam(bool isLook);
   void startBall();
+  // Throws the ball standing ready along a route of the computer opponent's: the opponent's
+  // balls against the computer, and every ball of the developer's autoplay.
+  void startComputerBall();
   // Rolls the ball along the run state's received route again.
   void replay();
 

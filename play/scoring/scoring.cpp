@@ -69,8 +69,9 @@ int32_t ballPinCount(std::span<const Score> earlier, int32_t round, int32_t pins
   return pinsDown - previous;
 }
 
-int32_t totalScore(std::span<const Score> balls, int32_t bonusPoints) {
-  int32_t total = bonusPoints;
+std::vector<FrameTotal> runningTotals(std::span<const Score> balls) {
+  std::vector<FrameTotal> out;
+  int32_t total = 0;
   const size_t n = balls.size();
   auto pins = [&](size_t from, size_t count) {
     int32_t sum = 0;
@@ -83,8 +84,14 @@ int32_t totalScore(std::span<const Score> balls, int32_t bonusPoints) {
     else if (i + 1 == n) total += balls[i].pinCount();
     else if (balls[i].pinCount() + balls[i + 1].pinCount() == kRack) total += pins(i, 3);
     else total += pins(i, 2);
+    out.push_back({balls[i].frame(), total});
   }
-  return total;
+  return out;
+}
+
+int32_t totalScore(std::span<const Score> balls, int32_t bonusPoints) {
+  const std::vector<FrameTotal> frames = runningTotals(balls);
+  return bonusPoints + (frames.empty() ? 0 : frames.back().total);
 }
 
 SPLIT_TYPE splitName(int32_t pinBitmask) {

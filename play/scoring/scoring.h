@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace bowl::scoring {
 
@@ -21,6 +22,15 @@ using SPLIT_TYPE = Def::SPLIT_TYPE;
 // Pins a new ball counts, from the pins down since the last re-rack (earlier balls' included).
 // `earlier` is the side's list before this ball.
 int32_t ballPinCount(std::span<const Score> earlier, int32_t round, int32_t pinsDown);
+
+// The running total at the end of each frame, in the order of the frames' first balls: the pins
+// with their strike and spare bonuses as far as the balls after them exist, without bonus-pin
+// points.
+struct FrameTotal {
+  int32_t frame = 0;
+  int32_t total = 0;
+};
+std::vector<FrameTotal> runningTotals(std::span<const Score> balls);
 
 // The side's total: its bonus-pin points, plus every frame's pins with its strike or spare bonus
 // as far as the balls after it exist.

@@ -62,6 +62,7 @@ class UIIngame : public IngameHud {
 
   INGAME_UI_STAGE uiState() const { return _uiState; }
   ScoreUI* currentUI() const { return _currentUI.get(); }
+  eng::GameObject* camSkipButton() const { return _btnCamSkip.get(); }
 
  private:
   // The panel of the mode, only while its object is itself active.
