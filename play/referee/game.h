@@ -113,9 +113,9 @@ class Game : public eng::Component, public Referee {
   void applyTempRecord(const MatchRecord& record);
 
   // ---- scoring
-  int32_t getTotalScore(int32_t player) const;
+  int32_t getTotalScore(int32_t player) const override;
   int32_t getStrikeCount(int32_t player) const override;
-  bool isPerfectGame(int32_t player) const;
+  bool isPerfectGame(int32_t player) const override;
   int32_t getBonusTotalPin() const override;
 
   // ---- items of one ball

@@ -21,9 +21,12 @@ class Referee {
   virtual int32_t currentMaxFrame() const = 0;  // with the frames continues added
   virtual int32_t myBonusScore() const = 0;
   virtual int32_t enemyBonusScore() const = 0;
+  virtual int32_t getTotalScore(int32_t player) const = 0;
   // Strikes of the player in this match (not the current chain).
   virtual int32_t getStrikeCount(int32_t player) const = 0;
   virtual int32_t getBonusTotalPin() const = 0;
+  // Every ball of the player's match a strike (the result panels grade it on its own).
+  virtual bool isPerfectGame(int32_t player) const = 0;
   // The local ball waits and the turn is not the opponent's: items and the ball list may open.
   virtual bool isItemUseable() const = 0;
 

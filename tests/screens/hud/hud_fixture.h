@@ -23,8 +23,9 @@ namespace hudtest {
 // Counts the calls the notices make and answers with what a test set.
 struct FakeReferee : eng::Component, bowl::Referee {
   int32_t player = 1, frame = 0, defaultFrames = 5, maxFrames = 5;
-  int32_t myBonus = 0, enemyBonus = 0, strikes = 0, bonusPins = 0;
+  int32_t myBonus = 0, enemyBonus = 0, strikes = 0, bonusPins = 0, total1 = 0, total2 = 0;
   bool itemUseable = true;
+  bool perfect = false;  // player 1's match all strikes
   int nextRound = 0, frameNotice = 0, playableBall = 0, camSkips = 0;
   bool tutorial = false;
   // What the referee does on setNextRound (moving on to the next frame...).
@@ -36,8 +37,10 @@ struct FakeReferee : eng::Component, bowl::Referee {
   int32_t currentMaxFrame() const override { return maxFrames; }
   int32_t myBonusScore() const override { return myBonus; }
   int32_t enemyBonusScore() const override { return enemyBonus; }
+  int32_t getTotalScore(int32_t p) const override { return p == 1 ? total1 : total2; }
   int32_t getStrikeCount(int32_t) const override { return strikes; }
   int32_t getBonusTotalPin() const override { return bonusPins; }
+  bool isPerfectGame(int32_t p) const override { return p == 1 && perfect; }
   bool isItemUseable() const override { return itemUseable; }
   void skipCamMove() override { ++camSkips; }
   void setIsTutorial(bool v) override { tutorial = v; }
