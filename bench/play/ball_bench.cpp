@@ -1,14 +1,14 @@
 // The game's own thrown ball, per physics step, from the throw to a settled rack: the ball's own
 // step (steering, extra gravity, the watchdog), its power triggers, its and the pins' contact
 // hooks and the frame around them, against a bare Bullet world of the same bodies, both in one
-// loop. And a whole stage match played headless through the input, against the clock.
+// loop. And a whole stage match played headless through the input, with the game's own in-game
+// screen pacing it as in play, against the clock.
 #include "bench/support/bare_rack.h"
 #include "core/game_manager.h"
 #include "core/player_info.h"
 #include "engine/base/log.h"
 #include "play/ball/move_ball.h"
 #include "tests/game/match_player.h"
-#include "tests/game/pacing_hud.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,14 +17,6 @@
 #include <memory>
 #include <random>
 #include <string>
-
-namespace {
-
-struct BenchHud : test::PacingHud {};
-
-}  // namespace
-
-ENG_REGISTER(BenchHud);
 
 namespace {
 
@@ -95,8 +87,8 @@ void BM_ThrownBallStep_Ratio(benchmark::State& state) {
   state.counters["ratio"] = bare > 0 ? ours / bare : 0;
 }
 
-// A stage match from the scene's load to its game over: how many times faster than it would
-// play on a phone.
+// A stage match from the scene's load to its game over, the scene's own HUD closing its notices:
+// how many times faster than it would play on a phone.
 void BM_StageMatch_RealTime(benchmark::State& state) {
   constexpr double kFrame = 1.0 / 60;
   double played = 0, wall = 0;
@@ -112,11 +104,11 @@ void BM_StageMatch_RealTime(benchmark::State& state) {
     state.ResumeTiming();
     const auto t0 = Clock::now();
     e.loadSceneNow("GameScene");
-    e.createObject("IngameUI", e.find("UIScreen"))->addComponent<BenchHud>();
     e.step(kFrame);
     test::MatchPlayer play(e, kFrame);
     const double start = e.time().time;
     while (!play.over() && e.time().time - start < 600) play.frame();
+    if (!play.over()) state.SkipWithError("the match did not reach its end");
     wall += std::chrono::duration<double>(Clock::now() - t0).count();
     played += e.time().time - start;
     balls += play.throws();

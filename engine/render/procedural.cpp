@@ -336,29 +336,51 @@ TextureWrap wrapOf(const Json& j) {
 
 void addPainter(const std::string& type, Painter painter) { painters()[type] = std::move(painter); }
 
-std::optional<Image> build(const Json& recipe, std::string& error) {
+namespace {
+std::optional<glm::ivec2> sizeOf(const Json& recipe, std::string& error) {
   if (!recipe.is_object()) return error = "a texture recipe is a JSON object", std::nullopt;
   int w = 0, h = 0;
   if (recipe.contains("width") && recipe["width"].is_number_integer()) w = recipe["width"].get<int>();
   if (recipe.contains("height") && recipe["height"].is_number_integer()) h = recipe["height"].get<int>();
   if (w < 1 || h < 1 || w > kMaxSize || h > kMaxSize)
     return error = "width and height must be 1.." + std::to_string(kMaxSize), std::nullopt;
-  Image img = makeImage(w, h, Color::clear());
   if (!recipe.contains("layers") || !recipe["layers"].is_array()) return error = "missing \"layers\"", std::nullopt;
+  return glm::ivec2(w, h);
+}
+
+bool paintLayers(Image& img, const Json& recipe, std::string& error) {
   size_t i = 0;
   for (auto& layer : recipe["layers"]) {
     std::string type = layer.is_object() ? layer.value("type", "") : "";
     auto it = painters().find(type);
-    if (it == painters().end()) return error = "layer " + std::to_string(i) + ": unknown type '" + type + "'", std::nullopt;
+    if (it == painters().end()) return error = "layer " + std::to_string(i) + ": unknown type '" + type + "'", false;
     std::string e;
     try {
-      if (!it->second(img, layer, e)) return error = "layer " + std::to_string(i) + " (" + type + "): " + e, std::nullopt;
+      if (!it->second(img, layer, e)) return error = "layer " + std::to_string(i) + " (" + type + "): " + e, false;
     } catch (const Json::exception& x) {
-      return error = "layer " + std::to_string(i) + " (" + type + "): " + x.what(), std::nullopt;
+      return error = "layer " + std::to_string(i) + " (" + type + "): " + x.what(), false;
     }
     ++i;
   }
+  return true;
+}
+}  // namespace
+
+std::optional<Image> build(const Json& recipe, std::string& error) {
+  auto size = sizeOf(recipe, error);
+  if (!size) return std::nullopt;
+  Image img = makeImage(size->x, size->y, Color::clear());
+  if (!paintLayers(img, recipe, error)) return std::nullopt;
   return img;
+}
+
+std::optional<glm::ivec2> check(const Json& recipe, std::string& error) {
+  auto size = sizeOf(recipe, error);
+  if (!size) return std::nullopt;
+  // Painters check their parameters whatever the image's size, so one pixel finds what the whole would.
+  Image pixel = makeImage(1, 1, Color::clear());
+  if (!paintLayers(pixel, recipe, error)) return std::nullopt;
+  return size;
 }
 
 TextureOptions optionsOf(const Json& r) {

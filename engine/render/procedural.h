@@ -29,13 +29,16 @@
 
 namespace eng::procedural {
 
-// Paints one layer onto the image; false with `error` on bad parameters.
+// Paints one layer onto the image; false with `error` on bad parameters, whatever the image's size.
 using Painter = std::function<bool(Image& image, const Json& layer, std::string& error)>;
 // Registers a layer type (the game may add its own).
 void addPainter(const std::string& type, Painter painter);
 
 // Builds the image of a recipe; nullopt with `error` on a bad one.
 std::optional<Image> build(const Json& recipe, std::string& error);
+// The size of the image a recipe builds, or nullopt with the `error` build would give, without
+// painting it whole (its layers are tried on one pixel).
+std::optional<glm::ivec2> check(const Json& recipe, std::string& error);
 // The texture options a recipe names (filter, wrap, mipmaps, anisotropy).
 TextureOptions optionsOf(const Json& recipe);
 

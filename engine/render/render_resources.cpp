@@ -39,13 +39,19 @@ std::shared_ptr<Texture> loadTexture(Resources& res, const std::string& path) {
       }
       t = Texture::decode(*bytes, opts);
     } else {
+      // Painted when first drawn or read: a headless run never pays for its textures.
       std::string err;
-      auto img = procedural::build(*j, err);
-      if (!img) {
+      auto size = procedural::check(*j, err);
+      if (!size) {
         logError("texture '{}': {}", path, err);
         return nullptr;
       }
-      t = Texture::fromImage(std::move(*img), opts);
+      t = Texture::deferred(size->x, size->y, [recipe = std::move(*j), path] {
+        std::string e;
+        auto img = procedural::build(recipe, e);
+        if (!img) logError("texture '{}': {}", path, e);
+        return img ? std::move(*img) : Image{};
+      }, opts);
     }
     if (t) t->name = path;
     return t;

@@ -78,6 +78,27 @@ std::shared_ptr<Texture> Texture::decode(std::span<const uint8_t> bytes, Texture
 
 std::shared_ptr<Texture> Texture::solid(Color c) { return fromImage(makeImage(1, 1, c)); }
 
+std::shared_ptr<Texture> Texture::deferred(int width, int height, std::function<Image()> make, TextureOptions options) {
+  auto t = std::make_shared<Texture>();
+  t->_options = options;
+  t->_width = std::max(0, width);
+  t->_height = std::max(0, height);
+  t->_make = std::move(make);
+  return t;
+}
+
+void Texture::makePixels() const {
+  if (!_make) return;
+  auto make = std::move(_make);
+  _make = nullptr;
+  Image img = make();
+  if (img.width != _width || img.height != _height || img.rgba.size() != size_t(_width) * _height * 4) {
+    logError("texture '{}': made {} x {} pixels for {} x {}", name, img.width, img.height, _width, _height);
+    img = makeImage(_width, _height);
+  }
+  _image = std::move(img);
+}
+
 void Texture::setPixels(int width, int height, const uint8_t* rgba) {
   Image img;
   img.width = std::max(0, width);
@@ -89,6 +110,7 @@ void Texture::setPixels(int width, int height, const uint8_t* rgba) {
 }
 
 void Texture::setImage(Image image) {
+  _make = nullptr;
   if (image.rgba.size() != size_t(std::max(0, image.width)) * std::max(0, image.height) * 4) {
     logError("texture '{}': {} bytes of pixels for {} x {}", name, image.rgba.size(), image.width, image.height);
     image = Image{};
@@ -155,6 +177,7 @@ uint32_t Texture::glTexture() {
   if (!_dirty && !_optionsDirty) return _gl;
   glBindTexture(GL_TEXTURE_2D, _gl);
   if (_dirty) {
+    makePixels();
     // GL's first row is the bottom one: upload flipped so v = 0 is the image's bottom.
     std::vector<uint8_t> flipped(_image.rgba.size());
     size_t row = size_t(_width) * 4;

@@ -2,6 +2,8 @@
 // Textures: RGBA8 pixels kept on the CPU side and uploaded to the GPU when a draw first needs
 // them, so textures can be made, resized and queried with no GL context at all (headless runs,
 // UI layout). Shared by std::shared_ptr: a texture lives while a material, sprite or batch holds it.
+// A deferred texture knows its size at once and makes its pixels only when first asked for them
+// (an upload or image()), so a run that never draws never paints them.
 //
 // Pixel rows are stored top row first (as image files are); texture coordinates have v = 0 at the
 // bottom row, as OpenGL does.
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -51,6 +54,10 @@ class Texture {
   static std::shared_ptr<Texture> fromImage(Image image, TextureOptions options = {});
   // From PNG, JPEG or WebP bytes; null (logged) when they do not decode.
   static std::shared_ptr<Texture> decode(std::span<const uint8_t> bytes, TextureOptions options = {});
+  // Of `width` x `height`, its pixels made by `make` on first need. An image of another size
+  // is logged and replaced by clear pixels of the promised size.
+  static std::shared_ptr<Texture> deferred(int width, int height, std::function<Image()> make,
+                                           TextureOptions options = {});
   // One colour, 1 x 1 (white is what an untextured draw samples).
   static std::shared_ptr<Texture> solid(Color c);
 
@@ -64,7 +71,12 @@ class Texture {
   void setPixels(int width, int height, const uint8_t* rgba);
   void setImage(Image image);
   // The CPU copy of the pixels, rows top to bottom; empty for render textures.
-  const Image& image() const { return _image; }
+  const Image& image() const {
+    makePixels();
+    return _image;
+  }
+  // False while a deferred texture's pixels are still to be made.
+  bool hasPixels() const { return !_make; }
 
   const TextureOptions& options() const { return _options; }
   void setOptions(const TextureOptions& o);
@@ -83,9 +95,11 @@ class Texture {
 
  protected:
   void applyOptions();
+  void makePixels() const;
   int _width = 0;
   int _height = 0;
-  Image _image;
+  mutable Image _image;
+  mutable std::function<Image()> _make;  // a deferred texture's pixels, until made
   TextureOptions _options;
   uint32_t _gl = 0;
   uint64_t _context = 0;  // GL context generation the name belongs to

@@ -162,7 +162,43 @@ TEST(Texture, RecipesPaintTheirLayersAndRejectBadOnes) {
     err.clear();
     EXPECT_FALSE(procedural::build(Json::parse(s), err)) << s;
     EXPECT_FALSE(err.empty()) << s;
+    // The check without painting refuses it with the same words.
+    std::string checked;
+    EXPECT_FALSE(procedural::check(Json::parse(s), checked)) << s;
+    EXPECT_EQ(checked, err) << s;
   }
+  EXPECT_EQ(procedural::check(noisy, err), glm::ivec2(16, 16));
+}
+
+TEST(Texture, RecipeTexturesPaintTheirPixelsOnlyWhenFirstAskedFor) {
+  test::Harness h;
+  auto& res = h.engine().resources();
+  registerRenderLoaders(res);
+  auto t = res.load<Texture>("textures/lane/pin");
+  ASSERT_TRUE(t);
+  const auto recipe = res.readJson("textures/lane/pin");
+  ASSERT_TRUE(recipe);
+  EXPECT_FALSE(t->hasPixels()) << "nothing painted at load";
+  EXPECT_EQ(t->width(), (*recipe)["width"].get<int>());
+  EXPECT_EQ(t->height(), (*recipe)["height"].get<int>());
+  EXPECT_TRUE(t->dirty());
+  std::string err;
+  auto painted = procedural::build(*recipe, err);
+  ASSERT_TRUE(painted) << err;
+  EXPECT_EQ(t->image().rgba, painted->rgba);
+  EXPECT_TRUE(t->hasPixels());
+
+  // Pixels set before the first need win; a maker that breaks its size promise gives clear pixels.
+  int made = 0;
+  auto early = Texture::deferred(2, 2, [&] { return ++made, makeImage(2, 2, Color::white()); });
+  early->setImage(makeImage(3, 1, Color(1, 0, 0, 1)));
+  EXPECT_EQ(early->image().width, 3);
+  EXPECT_EQ(made, 0);
+  auto liar = Texture::deferred(4, 4, [] { return makeImage(8, 8, Color::white()); });
+  liar->name = "liar";
+  EXPECT_EQ(liar->image().width, 4);
+  EXPECT_EQ(imagePixel(liar->image(), 1, 1), Color::clear());
+  EXPECT_TRUE(h.log().contains("texture 'liar'"));
 }
 
 TEST(Batch2D, RecordsRunsByTextureAndClip) {
