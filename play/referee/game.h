@@ -80,11 +80,11 @@ class Game : public eng::Component, public Referee {
   void onFinishLine();
   void skipRound();
   void setNextRound() override;
-  void continueGame();
+  void continueGame() override;
   void startCamMove();
   void skipCamMove() override;
   void setFrameNotice() override;
-  void showTutorial();
+  void showTutorial() override;
   void showTiltTutorial();
   void hideItemBox();
   void stopAlertTimer();

@@ -1,7 +1,8 @@
 #pragma once
 // The referee as the HUD sees it: the counts its panels read, the three steps its notices close
-// into and what its buttons ask. Game implements it; the screens reach it by type in the loaded
-// scenes (Instance) and never include the referee itself, so a test's stand-in can count the calls.
+// into and what its buttons and the match popups ask. Game implements it; the screens reach it
+// by type in the loaded scenes (Instance) and never include the referee itself, so a test's
+// stand-in can count the calls.
 #include "core/singleton.h"
 
 #include <cstdint>
@@ -33,6 +34,9 @@ class Referee {
   // What the HUD's buttons ask: end the intro camera now; the tutorial hint took over.
   virtual void skipCamMove() = 0;
   virtual void setIsTutorial(bool v) = 0;
+  // What the match popups ask: a paid continue adds a frame; the pause's control help.
+  virtual void continueGame() = 0;
+  virtual void showTutorial() = 0;
 
   // What the notices close into: the result notice, the turn notice, the frame notice.
   virtual void setNextRound() = 0;

@@ -69,6 +69,8 @@ void ChoicePopup::reflect(eng::TypeBuilder<ChoicePopup>& t) {
 }
 ENG_REGISTER(ChoicePopup);
 
+void ChoicePopup::onEnable() { _leaving = false; }
+
 void ChoicePopup::setExtraValue(int extraValue) {
   if (extraValue == 0) return;
   _popupType = Type(extraValue);
@@ -77,14 +79,71 @@ void ChoicePopup::setExtraValue(int extraValue) {
 }
 
 void ChoicePopup::OnClick() {
+  if (_leaving) return;
+  UIManager& ui = UIManager::Instance();
   switch (_popupType) {
+    // The framework's close sounds the button; the shop opened after it needs none of its own.
+    case Type::NONE:
+    case Type::PURCHASE_DIAMOND: UIScreen::close(); return;
+    case Type::PURCHASE_GOLD:
+      UIScreen::close();
+      ui.showPopup(str(Def::POPUP_SHOP), 1, true);
+      return;
+    case Type::PURCHASE_DIAMOND_INGAME:
+      UIScreen::close();
+      ui.showPopup(str(Def::POPUP_SHOP_DIAMOND), 0, true);
+      return;
+    case Type::PURCHASE_GOLD_INGAME:
+      UIScreen::close();
+      ui.showPopup(str(Def::POPUP_SHOP_GOLD), 0, true);
+      return;
+    default: break;
+  }
+  SoundManager::PlaySound(_soundButton, 1.0f);
+  switch (_popupType) {
+    case Type::QUIT_INGAME: {
+      // The abandoned online match counts as lost.
+      _leaving = true;
+      PlayerInfo& player = PlayerInfo::Instance();
+      player.setLose(player.lose() + 1);
+      gotoMainWithAdmob();
+      return;
+    }
     case Type::CONTINUE_STAGE:
-      SoundManager::PlaySound(_soundButton, 1.0f);
+      _leaving = true;
       continueStage();
       return;
     case Type::CONTINUE_OFFLINE:
-      // The referee finds the two-player file and resumes it.
+      // The referee finds the two-player file and resumes it (a damaged one it keeps aside).
+      _leaving = true;
+      changeScene(str(Def::SCENE_GAME));
+      return;
+    case Type::GOTO_MAIN:
+      _leaving = true;
+      if (std::string_view file = modeFile(); !file.empty()) deleteFile(file);
+      gotoMainWithAdmob();
+      return;
+    case Type::RETRY:
+      _leaving = true;
+      startRoutine(retryWithAdmob());
+      return;
+    default: return;  // a type no question has: yes does nothing
+  }
+}
+
+void ChoicePopup::close() {
+  if (_leaving) return;
+  switch (_popupType) {
+    case Type::CONTINUE_STAGE:
       SoundManager::PlaySound(_soundButton, 1.0f);
+      _leaving = true;
+      deleteFile(Def::TEMP_DATA_STAGE);
+      changeScene(str(Def::SCENE_STAGE));
+      return;
+    case Type::CONTINUE_OFFLINE:
+      SoundManager::PlaySound(_soundButton, 1.0f);
+      _leaving = true;
+      deleteFile(Def::TEMP_DATA_OFFLINE);
       changeScene(str(Def::SCENE_GAME));
       return;
     default:
@@ -93,22 +152,34 @@ void ChoicePopup::OnClick() {
   }
 }
 
-void ChoicePopup::close() {
-  switch (_popupType) {
-    case Type::CONTINUE_STAGE:
-      SoundManager::PlaySound(_soundButton, 1.0f);
-      deleteFile(Def::TEMP_DATA_STAGE);
-      changeScene(str(Def::SCENE_STAGE));
-      return;
-    case Type::CONTINUE_OFFLINE:
-      SoundManager::PlaySound(_soundButton, 1.0f);
-      deleteFile(Def::TEMP_DATA_OFFLINE);
-      changeScene(str(Def::SCENE_GAME));
-      return;
-    default:
-      UIScreen::close();
-      return;
+std::string_view ChoicePopup::modeFile() {
+  switch (GameManager::Instance().gameMode()) {
+    case GameModeType::STAGE: return Def::TEMP_DATA_STAGE;
+    case GameModeType::OFFLINE: return Def::TEMP_DATA_OFFLINE;
+    default: return {};
   }
+}
+
+// A stage, bonus stages included, goes back to the stage select at once; the other modes wait.
+void ChoicePopup::gotoMainWithAdmob() {
+  if (GameManager::Instance().gameMode() == GameModeType::STAGE) changeScene(str(Def::SCENE_STAGE));
+  else startRoutine(changeSceneAfterDelay(str(Def::SCENE_MAIN)));
+}
+
+eng::Routine ChoicePopup::changeSceneAfterDelay(std::string scene) {
+  co_await eng::WaitRealSeconds{kLeaveDelay};
+  changeScene(scene);
+}
+
+// The same stage or a new two-player match from its beginning; the bonus mode has no file.
+eng::Routine ChoicePopup::retryWithAdmob() {
+  co_await eng::WaitRealSeconds{kLeaveDelay};
+  if (GameManager::Instance().gameMode() == GameModeType::PIN_100) {
+    changeScene(str(Def::SCENE_BONUS));
+    co_return;
+  }
+  if (std::string_view file = modeFile(); !file.empty()) deleteFile(file);
+  changeScene(str(Def::SCENE_GAME));
 }
 
 void ChoicePopup::deleteFile(std::string_view path) {

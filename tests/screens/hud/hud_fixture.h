@@ -26,7 +26,7 @@ struct FakeReferee : eng::Component, bowl::Referee {
   int32_t myBonus = 0, enemyBonus = 0, strikes = 0, bonusPins = 0, total1 = 0, total2 = 0;
   bool itemUseable = true;
   bool perfect = false;  // player 1's match all strikes
-  int nextRound = 0, frameNotice = 0, playableBall = 0, camSkips = 0;
+  int nextRound = 0, frameNotice = 0, playableBall = 0, camSkips = 0, continues = 0, tutorials = 0;
   bool tutorial = false;
   // What the referee does on setNextRound (moving on to the next frame...).
   std::function<void()> onNextRound;
@@ -44,6 +44,8 @@ struct FakeReferee : eng::Component, bowl::Referee {
   bool isItemUseable() const override { return itemUseable; }
   void skipCamMove() override { ++camSkips; }
   void setIsTutorial(bool v) override { tutorial = v; }
+  void continueGame() override { ++continues; }
+  void showTutorial() override { ++tutorials; }
   void setNextRound() override {
     ++nextRound;
     if (onNextRound) onNextRound();

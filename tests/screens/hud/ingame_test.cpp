@@ -144,10 +144,9 @@ TEST(IngamePause, PauseSwapsTheTopPopupAndAMissingPopupLetsPlayGoOn) {
     EXPECT_FALSE(g.probe("BallPopup")->gameObject().activeSelf()) << "swapped away";
     EXPECT_TRUE(g.probe("PausePopup")->gameObject().activeSelf());
   }
+  // The ball list has no template of its own yet (the pause has, and stops the match).
   Ingame g(GameModeType::STAGE, false, /*popups=*/false);
-  g.hud->pause();
   g.hud->showBallChange();
-  EXPECT_TRUE(g.h.log().contains("can not load UI 'PausePopup'"));
   EXPECT_TRUE(g.h.log().contains("can not load UI 'BallPopup'"));
   EXPECT_EQ(g.hud->uiState(), State::BASE);
   g.hud->setFrameNotice(1);
