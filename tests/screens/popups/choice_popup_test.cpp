@@ -144,6 +144,7 @@ TEST(ChoiceInMatch, TextsByTypeAndZeroKeepsTheQuestion) {
   for (auto [type, id] : {std::pair{1, 25}, {2, 24}, {3, 25}, {4, 24}, {5, 21}, {8, 36}, {9, 37}}) {
     SCOPED_TRACE(type);
     w.show(bowl::Def::POPUP_CHOICE, type);
+    ASSERT_FALSE(bowl::XmlLocalization::GetValue(id).empty()) << "the table is read";
     EXPECT_EQ(w.ui.text(kPanel + "/Description"), bowl::XmlLocalization::GetValue(id));
     w.show(bowl::Def::POPUP_CHOICE, 0);
     EXPECT_EQ(int(dynamic_cast<bowl::ChoicePopup*>(w.top())->popupType()), type);

@@ -137,6 +137,7 @@ TEST(Alert, TheDisconnectAlertStopsTimeAndItsDismissalLosesOnce) {
   bowl::PlayerInfo& player = bowl::PlayerInfo::Instance();
   const int losses = player.lose();
   w.show(bowl::Def::POPUP_ALERT, 0);
+  ASSERT_FALSE(bowl::XmlLocalization::GetValue(35).empty());
   EXPECT_EQ(w.ui.text(kAlert + "/Text"), bowl::XmlLocalization::GetValue(35));
   EXPECT_EQ(w.timeScale(), 0);
   // Two presses in one frame: one loss, one scene change.
