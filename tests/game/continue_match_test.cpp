@@ -1,7 +1,8 @@
 // The continue and the pause inside a real stage match played through the platform's input: a
 // stage below its first target offers a continue, the frame it buys is played, and declining the
 // next offer ends in the game-over popup; the pause stops a rolling ball and the referee, and
-// the match goes on once it closes.
+// the match goes on once it closes. A damaged two-player file resumed from the question starts a
+// fresh match.
 #include "core/def.h"
 #include "core/game_manager.h"
 #include "core/player_info.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/ui_system.h"
 #include "play/ball/move_ball.h"
 #include "play/referee/game.h"
+#include "play/referee/match_record.h"
+#include "engine/platform/files.h"
 #include "screens/popups/continue_popup.h"
 #include "tests/core/ui/screen_probe.h"
 #include "tests/game/match_player.h"
@@ -133,6 +136,37 @@ TEST(PauseMatch, ThePauseStopsARollingBallAndTheRefereeAndResumeGoesOn) {
   for (double t = 0; t < 30 && m.play.throws() == throws; t += test::Harness::kFrame) m.play.frame();
   EXPECT_EQ(m.game->myScore().size(), balls + 1) << "the ball was judged";
   EXPECT_GT(m.play.throws(), throws) << "the next ball came";
+}
+
+// Resuming a two-player match whose file was damaged: the referee keeps the file aside and a
+// fresh match starts, with one line to say so.
+TEST(ResumeMatch, ADamagedTwoPlayerFileStartsAFreshMatchAndIsKeptAside) {
+  test::Harness h{test::HarnessOptions{.fixtures = "popups_match"}};
+  eng::Engine& e = h.engine();
+  test::UiDriver ui{h};
+  e.service<eng::ui::UiSystem>().setScreenSize({720, 1280});
+  eng::Files& files = e.service<eng::Files>();
+  bowl::MatchRecord record;
+  record.currentFrame = 3;
+  std::vector<uint8_t> bytes = bowl::match_record::encodeFile(record);
+  bytes[4 + 9] ^= 0x10;
+  const std::string file(bowl::Def::TEMP_DATA_OFFLINE);
+  ASSERT_TRUE(files.write(file, bytes));
+  bowl::GameManager::Instance().setGameMode(bowl::GameModeType::OFFLINE);
+  ASSERT_TRUE(e.loadSceneNow("Menu"));
+  h.step();
+  bowl::UIManager::Instance().showPopup(std::string(bowl::Def::POPUP_CHOICE), 7, false);
+  h.step();
+  ASSERT_TRUE(ui.tap("UIPopup/ChoicePopup/Panel/Yes"));
+  h.step(3);
+  ASSERT_EQ(e.activeScene().name(), "GameScene");
+  Game* game = Game::Instance();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->currentFrame(), 0) << "a fresh match";
+  EXPECT_TRUE(game->myScore().empty());
+  EXPECT_EQ(h.log().count("data invalied"), 1);
+  EXPECT_FALSE(files.exists(file));
+  EXPECT_TRUE(files.exists(file + ".bad"));
 }
 
 }  // namespace
