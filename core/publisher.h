@@ -22,14 +22,37 @@ class PalvuSdk {
   static inline eng::Event<> VideoComplete;
   static inline eng::Event<std::string> PaySuccess;  // product id
 
-  // A rewarded video; `videoComplete` runs only once the player has watched it to the end.
-  virtual void PlayVideo(std::function<void()> videoComplete) = 0;
+  // How a rewarded video ended.
+  enum class VideoResult { WATCHED, SKIPPED, FAILED, NOT_READY };
+
+  // A rewarded video; `videoComplete` runs once, and only once the player has watched it to the
+  // end. While a video is in flight a further request starts none (a double tap grants once);
+  // once it ended, the next request starts a new one. The callback outlives whatever asked for
+  // it, so it must hold nothing of a screen or scene.
+  void PlayVideo(std::function<void()> videoComplete);
+  bool isVideoPlaying() const;
   virtual void ShowInterstitial() = 0;
   virtual void RateApp() = 0;       // the store's page of this game
   virtual void OpenMoreGame() = 0;  // the store's page of the developer
   virtual void OnQuitGame() = 0;    // the publisher's quit panel
   virtual void showToast(const std::string& msg) = 0;
+
+ protected:
+  // The implementation's video: it reports how it ended through `ended`, on a later frame. A
+  // second report of the same video is ignored.
+  virtual void showVideo(std::function<void(VideoResult)> ended) = 0;
+
+ private:
+  struct Flight {
+    bool ended = false;
+  };
+  std::shared_ptr<Flight> _flight;  // the last video asked for
 };
+
+// The desktop stand-in's next videos: how they end and after how many seconds of real time
+// (never inside the request: at least one frame later). Watched after half a second unless set;
+// for the current engine.
+void setStandInVideo(PalvuSdk::VideoResult result, double seconds = 0.5);
 
 class CrossManager {
  public:

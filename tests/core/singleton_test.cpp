@@ -59,9 +59,9 @@ struct Listener : eng::Component {};
 // What the services floor will do: a component implementing the facades, claimed when it wakes.
 struct FakeSdk : eng::Component, bowl::PalvuSdk, bowl::MoreManager {
   std::vector<std::string> calls;
-  void PlayVideo(std::function<void()> done) override {
+  void showVideo(std::function<void(VideoResult)> ended) override {
     calls.push_back("PlayVideo");
-    done();
+    ended(VideoResult::WATCHED);
     VideoComplete.raise();
   }
   void ShowInterstitial() override { calls.push_back("ShowInterstitial"); }
@@ -74,10 +74,8 @@ struct FakeSdk : eng::Component, bowl::PalvuSdk, bowl::MoreManager {
 
 TEST(Publisher, WithoutAnImplementationEveryOperationLogsOnceAndDoesNothing) {
   test::Harness h;
-  bool rewarded = false;
   for (int round = 0; round < 2; ++round) {
     bowl::PalvuSdk& sdk = bowl::PalvuSdk::Instance();
-    sdk.PlayVideo([&] { rewarded = true; });
     sdk.ShowInterstitial();
     sdk.RateApp();
     sdk.OpenMoreGame();
@@ -88,8 +86,7 @@ TEST(Publisher, WithoutAnImplementationEveryOperationLogsOnceAndDoesNothing) {
     EXPECT_FALSE(bowl::MoreManager::Instance().isMoreViewOk());
     EXPECT_FALSE(bowl::GdprManager::Instance().isGDPROptionBtnOn());
   }
-  EXPECT_FALSE(rewarded) << "an ad that never showed grants nothing";
-  for (const char* op : {"PalvuSdk.PlayVideo", "PalvuSdk.ShowInterstitial", "PalvuSdk.RateApp", "PalvuSdk.OpenMoreGame",
+  for (const char* op : {"PalvuSdk.ShowInterstitial", "PalvuSdk.RateApp", "PalvuSdk.OpenMoreGame",
                          "PalvuSdk.OnQuitGame", "PalvuSdk.showToast", "CrossManager.getCrossOn",
                          "CrossManager.setCrossCDNEnable", "MoreManager.isMoreViewOk", "GdprManager.isGDPROptionBtnOn"})
     EXPECT_EQ(h.log().count(op), 1) << op;
@@ -122,6 +119,89 @@ TEST(Publisher, AnImplementationInTheScenesIsFoundAndServesUntilItsObjectGoes) {
   bowl::PalvuSdk::Instance().ShowInterstitial();
   EXPECT_TRUE(h.log().contains("PalvuSdk.ShowInterstitial"));
   EXPECT_FALSE(bowl::MoreManager::Instance().isMoreViewOk());
+}
+
+
+// ---- rewarded videos ------------------------------------------------------------------------
+
+using Result = bowl::PalvuSdk::VideoResult;
+
+TEST(RewardedVideo, TheStandInEndsOnALaterFrameAsItWasSetAndOnlyAWatchedOneRewards) {
+  struct Case {
+    Result result;
+    int rewards;
+  };
+  for (Case c : {Case{Result::WATCHED, 1}, Case{Result::SKIPPED, 0}, Case{Result::FAILED, 0}, Case{Result::NOT_READY, 0}}) {
+    SCOPED_TRACE(int(c.result));
+    test::Harness h;
+    bowl::setStandInVideo(c.result, 0.25);
+    bowl::PalvuSdk& sdk = bowl::PalvuSdk::Instance();
+    int rewards = 0;
+    sdk.PlayVideo([&] { ++rewards; });
+    EXPECT_TRUE(sdk.isVideoPlaying());
+    EXPECT_EQ(rewards, 0) << "never inside the request";
+    h.stepSeconds(0.2);
+    EXPECT_TRUE(sdk.isVideoPlaying()) << "a quarter of a second long";
+    h.stepSeconds(0.1);
+    EXPECT_FALSE(sdk.isVideoPlaying());
+    EXPECT_EQ(rewards, c.rewards);
+    h.stepSeconds(1);
+    EXPECT_EQ(rewards, c.rewards) << "it reports once";
+  }
+  test::Harness h;
+  bowl::setStandInVideo(Result::WATCHED, 0);
+  int rewards = 0;
+  bowl::PalvuSdk::Instance().PlayVideo([&] { ++rewards; });
+  EXPECT_EQ(rewards, 0) << "a video of no length still ends on the next frame";
+  h.step();
+  EXPECT_EQ(rewards, 1);
+}
+
+TEST(RewardedVideo, WhileOneIsInFlightNoOtherStartsAndOnceItEndedTheNextDoes) {
+  test::Harness h;
+  bowl::PalvuSdk& sdk = bowl::PalvuSdk::Instance();
+  int rewards = 0;
+  for (int tap = 0; tap < 3; ++tap) sdk.PlayVideo([&] { ++rewards; });
+  h.stepSeconds(1);
+  EXPECT_EQ(rewards, 1) << "a triple tap is one video";
+  EXPECT_EQ(h.log().count("already playing"), 2);
+  sdk.PlayVideo([&] { ++rewards; });
+  h.stepSeconds(1);
+  EXPECT_EQ(rewards, 2) << "the next video after it ended";
+}
+
+// An implementation that keeps the report to hand it back whenever the test says, as often.
+struct HeldVideos : eng::Component, bowl::PalvuSdk {
+  std::vector<std::function<void(Result)>> held;
+  void showVideo(std::function<void(Result)> ended) override { held.push_back(std::move(ended)); }
+  void ShowInterstitial() override {}
+  void RateApp() override {}
+  void OpenMoreGame() override {}
+  void OnQuitGame() override {}
+  void showToast(const std::string&) override {}
+};
+
+TEST(RewardedVideo, AReportComesOnceEvenTwiceOrAfterTheImplementationIsGone) {
+  test::Harness h;
+  eng::Engine& e = h.engine();
+  auto* ads = e.createObject("Ads")->addComponent<HeldVideos>();
+  int rewards = 0;
+  bowl::PalvuSdk::Instance().PlayVideo([&] { ++rewards; });
+  ASSERT_EQ(ads->held.size(), 1u);
+  ads->held[0](Result::WATCHED);
+  ads->held[0](Result::WATCHED);
+  EXPECT_EQ(rewards, 1) << "a second completion of the same video";
+
+  bowl::PalvuSdk::Instance().PlayVideo([&] { ++rewards; });
+  ASSERT_EQ(ads->held.size(), 2u);
+  std::function<void(Result)> late = ads->held[1];
+  const bowl::PalvuSdk* gone = ads;
+  e.destroy(&ads->gameObject());
+  h.step();
+  ASSERT_NE(&bowl::PalvuSdk::Instance(), gone);
+  late(Result::WATCHED);
+  late(Result::SKIPPED);
+  EXPECT_EQ(rewards, 2) << "the report holds nothing of what it came through";
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ struct FakeHud : test::QuietHud {
 };
 
 struct FakeSdk : eng::Component, bowl::PalvuSdk {
-  void PlayVideo(std::function<void()>) override {}
+  void showVideo(std::function<void(VideoResult)>) override {}
   void ShowInterstitial() override { note("interstitial"); }
   void RateApp() override {}
   void OpenMoreGame() override {}

@@ -21,7 +21,7 @@ using State = bowl::IngameHud::INGAME_UI_STAGE;
 
 struct CountingAds : eng::Component, bowl::PalvuSdk {
   int interstitials = 0;
-  void PlayVideo(std::function<void()>) override {}
+  void showVideo(std::function<void(VideoResult)>) override {}
   void ShowInterstitial() override { ++interstitials; }
   void RateApp() override {}
   void OpenMoreGame() override {}

@@ -278,8 +278,10 @@ TEST_F(MainMenu, ButtonsOpenTheirPopupsAndScreens) {
 TEST_F(MainMenu, DiamondsComeOnlyFromACompletedVideo) {
   w.openMenu();
   const int before = PlayerInfo::Instance().Diamond();
+  bowl::setStandInVideo(bowl::PalvuSdk::VideoResult::NOT_READY);
   ASSERT_TRUE(w.ui.tap(kMain + "/BottomBar/Video"));
-  EXPECT_EQ(PlayerInfo::Instance().Diamond(), before) << "no video without the publisher";
+  w.h.stepSeconds(1);
+  EXPECT_EQ(PlayerInfo::Instance().Diamond(), before) << "no video was ready";
   auto* ads = w.add<test::FakeAds>("Ads");
   ASSERT_TRUE(w.ui.tap(kMain + "/BottomBar/Video"));
   ASSERT_EQ(ads->videos.size(), 1u);

@@ -34,7 +34,9 @@ class FakeAds : public eng::Component, public bowl::PalvuSdk {
  public:
   std::vector<std::function<void()>> videos;
   int interstitials = 0;
-  void PlayVideo(std::function<void()> done) override { videos.push_back(std::move(done)); }
+  void showVideo(std::function<void(VideoResult)> ended) override {
+    videos.push_back([ended = std::move(ended)] { ended(VideoResult::WATCHED); });
+  }
   void ShowInterstitial() override { ++interstitials; }
   void RateApp() override {}
   void OpenMoreGame() override {}
