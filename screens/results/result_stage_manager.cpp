@@ -89,7 +89,8 @@ void ResultStageManager::showResult() {
   PlayerInfo& player = PlayerInfo::Instance();
   const GameManager& run = GameManager::Instance();
   const Referee* referee = Referee::Instance();
-  if (!referee) eng::logError("stage result '{}': no referee in the loaded scenes, the total counts 0", gameObject().path());
+  if (!referee)
+    eng::logWarning("stage result '{}': no referee in the loaded scenes, the total counts 0", gameObject().path());
   const int32_t s = referee ? referee->getTotalScore(Def::PLAYER_1) : 0;
   const bool perfect = referee && referee->isPerfectGame(Def::PLAYER_1);
   const int32_t n = player.level();
@@ -121,7 +122,8 @@ void ResultStageManager::showResult() {
       show(_panel.get(), false);
       show(_bonusPanel.get(), true);
     } else {
-      eng::logWarning("stage result '{}': no bonus panel, the bonus of stage {} is paid uncounted", gameObject().path(), n);
+      eng::logWarning("stage result '{}': no bonus panel, the bonus of stage {} is paid uncounted",
+                      gameObject().path(), n);
     }
     setText(_bonusReward.get(), "+ 0");
     startRoutine(setBonusRewardAnimation(int32_t(bonus)));
@@ -198,7 +200,8 @@ eng::Routine ResultStageManager::setBonusRewardAnimation(int32_t rewardValue) {
 }
 
 void ResultStageManager::closeBonusPanel() {
-  if (UIScreen* screen = gameObject().getComponentInParent<UIScreen>()) SoundManager::PlaySound(screen->soundButton(), 1.0f);
+  if (UIScreen* screen = gameObject().getComponentInParent<UIScreen>())
+    SoundManager::PlaySound(screen->soundButton(), 1.0f);
   show(_bonusPanel.get(), false);
   show(_panel.get(), true);
 }

@@ -226,8 +226,8 @@ TEST(StageRewardText, TheCountShowsNoDigitsForNothing) {
     float t;
     const char* text;
   };
-  for (Case c : {Case{0, "+ "}, Case{0.00001f, "+ "}, Case{0.5f, "+ 5000"}, Case{0.33333f, "+ 3333"}, Case{1, "+ 10000"},
-                 Case{1.5f, "+ 10000"}})
+  for (Case c : {Case{0, "+ "}, Case{0.00001f, "+ "}, Case{0.5f, "+ 5000"}, Case{0.33333f, "+ 3333"},
+                 Case{1, "+ 10000"}, Case{1.5f, "+ 10000"}})
     EXPECT_EQ(ResultStageManager::bonusCountText(10000, c.t), c.text) << c.t;
 }
 
