@@ -106,6 +106,23 @@ class TypeBuilder {
                                    }};
     return *this;
   }
+  // A number field that must lie in [min, max]: a file value outside the range is an error
+  // naming it, so a template cannot set what the code would have to guess around.
+  template <class M>
+    requires std::is_arithmetic_v<M> && (!std::is_same_v<M, bool>)
+  TypeBuilder& field(const std::string& name, M T::*member, M min, M max) {
+    _info.fields[name] = FieldInfo{name, [member, min, max](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+                                     M v{};
+                                     if (!readField(v, j, ctx, err)) return false;
+                                     if (v < min || v > max) {
+                                       err = j.dump() + " is out of range " + fmtNumber(min) + " to " + fmtNumber(max);
+                                       return false;
+                                     }
+                                     static_cast<T&>(c).*member = v;
+                                     return true;
+                                   }};
+    return *this;
+  }
   TypeBuilder& handler(const std::string& name, void (T::*fn)()) {
     _info.handlers[name] = [fn](Component& c, const HandlerArg&) { (static_cast<T&>(c).*fn)(); };
     return *this;
@@ -142,6 +159,10 @@ class TypeBuilder {
   }
 
  private:
+  template <class M> static std::string fmtNumber(M v) {
+    if constexpr (std::is_integral_v<M>) return std::to_string(v);
+    else return Json(v).dump();
+  }
   TypeInfo& _info;
 };
 

@@ -100,6 +100,10 @@ TEST(Loader, NumbersAndEnumsThatDoNotFitTheirFieldAreErrors) {
       {R"({"count": 1e10})", "{}", "Bad: Probe.count: expected an integer, found 10000000000.0"},
       {R"({"count": 2.5})", "{}", "Bad: Probe.count: expected an integer, found 2.5"},
       {R"({"count": 18446744073709551616})", "{}", "Bad: Probe.count: expected an integer"},
+      {R"({"percent": 0})", "{}", "Bad: Probe.percent: 0 is out of range 1 to 100"},
+      {R"({"percent": 101})", "{}", "Bad: Probe.percent: 101 is out of range 1 to 100"},
+      {R"({"percent": -2147483649})", "{}", "Bad: Probe.percent: -2147483649 is out of range for a 32-bit integer"},
+      {R"({"percent": 50.5})", "{}", "Bad: Probe.percent: expected an integer, found 50.5"},
       {R"({"speed": 1e39})", "{}", "Bad: Probe.speed: 1e+39 is out of range for a 32-bit float"},
       {R"({"offset": [0, -1e39, 0]})", "{}", "Bad: Probe.offset: [1] -1e+39 is out of range for a 32-bit float"},
       {R"({"numbers": [1, 2.5]})", "{}", "Bad: Probe.numbers: [1] expected an integer, found 2.5"},
@@ -125,9 +129,13 @@ TEST(Loader, NumbersAndEnumsThatDoNotFitTheirFieldAreErrors) {
   // The edges themselves fit.
   test::Harness h;
   auto built = buildProbe(h, R"({"level": 255, "total": 4294967295, "count": -2147483648, "mood": 5,
-                                 "speed": -3.4e38, "tint": [0, 0.5, 1]})");
+                                 "speed": -3.4e38, "tint": [0, 0.5, 1], "percent": 100})");
   ASSERT_TRUE(built);
   auto* p = built->front()->getComponent<Probe>();
+  EXPECT_EQ(p->percent, 100);
+  auto low = buildProbe(h, R"({"percent": 1})");
+  ASSERT_TRUE(low);
+  EXPECT_EQ(low->front()->getComponent<Probe>()->percent, 1);
   EXPECT_EQ(p->level, 255);
   EXPECT_EQ(p->total, 4294967295u);
   EXPECT_EQ(p->count, -2147483648);

@@ -16,6 +16,7 @@ void Probe::reflect(eng::TypeBuilder<Probe>& t) {
       .field("count", &Probe::count)
       .field("level", &Probe::level)
       .field("total", &Probe::total)
+      .field("percent", &Probe::percent, 1, 100)
       .field("mood", &Probe::mood)
       .field("speed", &Probe::speed)
       .field("offset", &Probe::offset)

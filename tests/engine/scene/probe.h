@@ -21,6 +21,7 @@ class Probe : public eng::Component {
   int count = 0;
   uint8_t level = 0;
   unsigned total = 0;
+  int percent = 1;  // registered with the range 1 to 100
   Mood mood = Mood::Calm;
   float speed = 0;
   eng::vec3 offset{0};
