@@ -103,7 +103,7 @@ class Game : public eng::Component, public Referee {
   // fails its checks is dropped with one log line and the ball counts as skipped: 0 pins.
   void startReplay(std::span<const uint8_t> data);
   // The item box's use of an item, told to the opponent in MULTI.
-  void sendUseItem(Def::ITEM_TYPE type);
+  void sendUseItem(Def::ITEM_TYPE type) override;
   void saveTemp();
   bool loadTemp(std::string_view path);
   // The match as the unfinished-match file keeps it, and a checked record applied in the file's
@@ -119,18 +119,18 @@ class Game : public eng::Component, public Referee {
   int32_t getBonusTotalPin() const override;
 
   // ---- items of one ball
-  void item_SizeUp(bool enable);
-  void item_gutterBlocker(bool enable);
-  void item_randomBonusPin(bool enable);
-  void item_twinBall(bool enable);
-  void item_ghostBall(bool enable);
+  void item_SizeUp(bool enable) override;
+  void item_gutterBlocker(bool enable) override;
+  void item_randomBonusPin(bool enable) override;
+  void item_twinBall(bool enable) override;
+  void item_ghostBall(bool enable) override;
   void item_pinSize(bool enable);
   void setRandomBonusPin();
   void resetItems();
   bool isItemUseable() const override;
-  bool isBonusScorePinAble() const;
+  bool isBonusScorePinAble() const override;
   int32_t getBonusAblePinBitmask() const;
-  void disableItemButton(Def::ITEM_TYPE type);
+  void disableItemButton(Def::ITEM_TYPE type) override;
   // The items of the ball as the live state shows them (bit i for ITEM_TYPE i): a ball not of
   // size 1, the blockers shown, some bonus pin, the twin shown, the ball on the ghost layer.
   int32_t itemBits() const;

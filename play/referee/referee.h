@@ -3,6 +3,7 @@
 // into and what its buttons and the match popups ask. Game implements it; the screens reach it
 // by type in the loaded scenes (Instance) and never include the referee itself, so a test's
 // stand-in can count the calls.
+#include "core/def.h"
 #include "core/singleton.h"
 
 #include <cstdint>
@@ -30,6 +31,18 @@ class Referee {
   virtual bool isPerfectGame(int32_t player) const = 0;
   // The local ball waits and the turn is not the opponent's: items and the ball list may open.
   virtual bool isItemUseable() const = 0;
+
+  // What the item box asks: an item on for the waiting ball, whether some standing pin can still
+  // become a bonus pin, a bought item's button off for this ball, and the opponent told. Inert
+  // by default, so a stand-in for screens that sell no item need not list them.
+  virtual void item_SizeUp(bool) {}
+  virtual void item_gutterBlocker(bool) {}
+  virtual void item_randomBonusPin(bool) {}
+  virtual void item_twinBall(bool) {}
+  virtual void item_ghostBall(bool) {}
+  virtual bool isBonusScorePinAble() const { return false; }
+  virtual void disableItemButton(Def::ITEM_TYPE) {}
+  virtual void sendUseItem(Def::ITEM_TYPE) {}
 
   // What the HUD's buttons ask: end the intro camera now; the tutorial hint took over.
   virtual void skipCamMove() = 0;

@@ -1,5 +1,7 @@
 #include "screens/hud/ui_ingame.h"
 
+#include "screens/hud/item_box.h"
+
 #include "core/def.h"
 #include "core/game_manager.h"
 #include "core/publisher.h"
@@ -130,7 +132,8 @@ void UIIngame::setVisibleFrame(int32_t frame) {
 
 void UIIngame::resetForNextRound() {
   showBoxSelect(false);
-  missing("ItemBoxManager (reset of the item buttons)");
+  if (ItemBoxManager* m = itemBoxManager()) m->reset();
+  else missing("ItemBoxManager (reset of the item buttons)");
 }
 
 void UIIngame::setPinStateNotice(Def::SPLIT_TYPE pinState, const Score& lastScore, const Score& score,
@@ -152,7 +155,12 @@ void UIIngame::setTurnNotice(int32_t player) {
   _uiState = INGAME_UI_STAGE::TURN_NOTICE;
 }
 
-void UIIngame::disableItemButton(Def::ITEM_TYPE) { missing("ItemBoxManager (disabling a bought item)"); }
+void UIIngame::disableItemButton(Def::ITEM_TYPE type) {
+  if (ItemBoxManager* m = itemBoxManager()) m->disableItemButton(type);
+  else missing("ItemBoxManager (disabling a bought item)");
+}
+
+ItemBoxManager* UIIngame::itemBoxManager() const { return _itemBox ? _itemBox->getComponent<ItemBoxManager>() : nullptr; }
 
 void UIIngame::resetPinVisualizer() {
   if (ScoreUI* p = activePanel()) p->resetPinVisualizer();

@@ -20,6 +20,8 @@
 
 namespace bowl {
 
+class ItemBoxManager;
+
 class UIIngame : public IngameHud {
  public:
   static void reflect(eng::TypeBuilder<UIIngame>& t);
@@ -63,6 +65,8 @@ class UIIngame : public IngameHud {
   INGAME_UI_STAGE uiState() const { return _uiState; }
   ScoreUI* currentUI() const { return _currentUI.get(); }
   eng::GameObject* camSkipButton() const { return _btnCamSkip.get(); }
+  // The item box panel's manager, or null when the layout has none.
+  ItemBoxManager* itemBoxManager() const;
 
  private:
   // The panel of the mode, only while its object is itself active.

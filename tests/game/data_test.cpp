@@ -1,4 +1,6 @@
 // Every scene and template the game ships loads with every field, reference and handler bound.
+#include "engine/scene/engine.h"
+#include "screens/hud/item_box.h"
 #include "tests/support/awaited_screens.h"
 #include "tests/support/harness.h"
 
@@ -48,6 +50,24 @@ TEST(GameData, SampleSceneRunsItsTimerAndChangesScene) {
   EXPECT_EQ(h.engine().activeScene().name(), "Sample");
   h.stepSeconds(0.2);
   EXPECT_EQ(h.engine().activeScene().name(), "SampleEnd");
+}
+
+// The shipped item box: a box for each item at its own index, each selling for a price the
+// loader allows.
+TEST(GameData, TheItemBoxHasABoxPerItemAtItsIndex) {
+  test::Harness h(gameOnly());
+  eng::GameObject* panel = h.engine().instantiate("templates/hud/item_box");
+  ASSERT_NE(panel, nullptr);
+  auto* manager = panel->getComponent<bowl::ItemBoxManager>();
+  ASSERT_NE(manager, nullptr);
+  for (int32_t i = 0; i <= 4; ++i) {
+    const bowl::ItemBox* box = manager->box(bowl::Def::ITEM_TYPE(i));
+    ASSERT_NE(box, nullptr) << i;
+    EXPECT_EQ(int32_t(box->itemType()), i);
+    EXPECT_GE(box->price(), bowl::ItemBox::kMinPrice) << i;
+    EXPECT_LE(box->price(), bowl::ItemBox::kMaxPrice) << i;
+  }
+  EXPECT_EQ(manager->box(bowl::Def::ITEM_TYPE(5)), nullptr);
 }
 
 }  // namespace

@@ -42,6 +42,17 @@ struct FakeReferee : eng::Component, bowl::Referee {
   int32_t getBonusTotalPin() const override { return bonusPins; }
   bool isPerfectGame(int32_t p) const override { return p == 1 && perfect; }
   bool isItemUseable() const override { return itemUseable; }
+  // The item operations, in the order they came ("size up 1", "disable 2", "send 0").
+  std::vector<std::string> items;
+  bool bonusPinAble = true;
+  void item_SizeUp(bool on) override { items.push_back("size up " + std::to_string(on)); }
+  void item_gutterBlocker(bool on) override { items.push_back("blocker " + std::to_string(on)); }
+  void item_randomBonusPin(bool on) override { items.push_back("bonus pin " + std::to_string(on)); }
+  void item_twinBall(bool on) override { items.push_back("twin " + std::to_string(on)); }
+  void item_ghostBall(bool on) override { items.push_back("ghost " + std::to_string(on)); }
+  bool isBonusScorePinAble() const override { return bonusPinAble; }
+  void disableItemButton(bowl::Def::ITEM_TYPE t) override { items.push_back("disable " + std::to_string(int(t))); }
+  void sendUseItem(bowl::Def::ITEM_TYPE t) override { items.push_back("send " + std::to_string(int(t))); }
   void skipCamMove() override { ++camSkips; }
   void setIsTutorial(bool v) override { tutorial = v; }
   void continueGame() override { ++continues; }
