@@ -2,27 +2,15 @@
 // what a box shows and does for each stock and balance, once per ball (also online), double
 // presses, a ball that stops waiting while the panel is open, the description bubble, and a
 // bought item carried through a thrown ball. The diamond choice popup is a probe.
-#include "core/game_manager.h"
-#include "core/player_info.h"
-#include "core/ui/ui_manager.h"
+#include "item_box_scene.h"
+
+#include "core/xml_localization.h"
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/files.h"
-#include "engine/scene/engine.h"
-#include "engine/scene/loader.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "core/xml_localization.h"
-#include "play/ball/move_ball.h"
 #include "play/lane/lane.h"
-#include "play/lane/map_tools.h"
-#include "play/referee/game.h"
-#include "play/referee/match_services.h"
-#include "screens/hud/item_box.h"
-#include "screens/hud/ui_ingame.h"
-#include "tests/core/ui/screen_probe.h"
-#include "tests/support/harness.h"
-#include "tests/support/ui_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -34,98 +22,7 @@
 
 namespace {
 
-using bowl::Def;
-using bowl::GameModeType;
-using bowl::ItemBox;
-using bowl::PlayerInfo;
-using ITEM = Def::ITEM_TYPE;
-
-const std::string kHud = "UIScreen/IngameUI";
-const std::string kPanel = kHud + "/ItemBox";
-const char* const kBoxNames[] = {"SizeUp", "NoGutter", "BonusPin", "TwinBall", "GhostBall"};
-const char* const kArt[] = {"item_size_up", "item_no_gutter", "item_bonus_pin", "item_twin_ball", "item_ghost_ball"};
-
-std::string box(ITEM t) { return kPanel + "/Boxes/" + kBoxNames[int(t)]; }
-std::string sprite(const std::string& name) { return "sprites/ui/" + name; }
-
-// The item-use messages the referee hands to the online seam.
-struct CountingMessage : bowl::OnlineMessage {
-  explicit CountingMessage(eng::Engine& e) : OnlineMessage(e) {}
-  std::vector<int> usedItems;
-  void send(std::span<const uint8_t> m) override {
-    if (m.size() == 2 && m[0] == uint8_t(Def::MESSAGE::USE_ITEM)) usedItems.push_back(m[1]);
-  }
-};
-
-void setStock(ITEM t, int32_t v) { bowl::setOwnedItems(t, v); }
-
-// A match in the game scene, the local ball waiting for its throw.
-struct ItemScene {
-  test::Harness h{test::HarnessOptions{.fixtures = "item_box"}};
-  eng::Engine& e = h.engine();
-  test::UiDriver ui{h};
-  CountingMessage* online = nullptr;
-  bowl::Game* game = nullptr;
-  bowl::MoveBall* ball = nullptr;
-
-  explicit ItemScene(GameModeType mode, const std::function<void()>& setUp = {}) {
-    auto m = std::make_unique<CountingMessage>(e);
-    online = m.get();
-    e.setServiceAs<bowl::OnlineMessage>(std::move(m));
-    bowl::GameManager& gm = bowl::GameManager::Instance();
-    gm.setGameMode(mode);
-    gm.setStageScore1(0);
-    if (mode == GameModeType::MULTI) {
-      gm.setStartPlayer(Def::PLAYER_1);
-      gm.setMultiBGInfo(0);
-      gm.setIsReadyForStart(true);
-    }
-    PlayerInfo& p = PlayerInfo::Instance();
-    p.setLevel(10);
-    p.isFirstIngame();  // the first match's tutorial is not for these tests
-    if (setUp) setUp();
-    // The texts as the boot scene reads them; the object outlives the scene load.
-    eng::Json texts = {{"name", "Localization"},
-                       {"components", {{{"type", "XmlLocalization"}, {"m_TextAsset", "tables/localization"}}}}};
-    EXPECT_TRUE(eng::buildObjects(e, eng::Json::array({texts}), nullptr, "inline/texts"));
-    EXPECT_TRUE(e.loadSceneNow("GameScene"));
-    h.step();
-    game = bowl::Game::Instance();
-    ball = bowl::MoveBall::Instance();
-    if (bowl::MapTools* tools = bowl::MapTools::Instance()) tools->clearAllObstacles();
-    if (mode == GameModeType::MULTI && game) game->startCamMove();  // both sides ready
-    EXPECT_TRUE(waitForBall());
-  }
-  bool waitForBall() {
-    return h.stepUntil([&] { return game && game->isItemUseable() && ui.visible(kHud + "/BaseRow/ItemBoxButton"); },
-                       30);
-  }
-  void open() {
-    ASSERT_TRUE(ui.tap(kHud + "/BaseRow/ItemBoxButton"));
-    ASSERT_TRUE(ui.visible(kPanel));
-  }
-  ItemBox* boxOf(ITEM t) { return e.find(box(t))->getComponent<ItemBox>(); }
-  bool purchaseShown() { return ui.visible(kPanel + "/Purchase"); }
-  bool itemOn(ITEM t) { return (game->itemBits() >> int(t) & 1) != 0; }
-  test::ScreenProbe* choice() {
-    return dynamic_cast<test::ScreenProbe*>(bowl::UIManager::Instance().find("ChoicePopup"));
-  }
-  std::vector<int> choiceExtras() {
-    std::vector<int> out;
-    if (test::ScreenProbe* p = choice())
-      for (auto& x : p->extras) out.push_back(x.value);
-    return out;
-  }
-  // The stock and balance as the saved player file has them.
-  bowl::PlayerProgress saved() {
-    auto bytes = e.service<eng::Files>().read(std::string(Def::SAVE_DATA).substr(1));
-    bowl::PlayerProgress out;
-    std::vector<std::string> notes;
-    std::string error;
-    EXPECT_TRUE(bytes && PlayerInfo::readPlayerFile(*bytes, bowl::PlayerProgress{}, out, notes, error)) << error;
-    return out;
-  }
-};
+using namespace itembox;
 
 int32_t stockIn(const bowl::PlayerProgress& p, ITEM t) {
   const int32_t counts[] = {p._item_sizeUp, p._item_noGutter, p._item_bonusPin, p._item_twinBall, p._item_ghostBall};
@@ -283,6 +180,30 @@ TEST(ItemBoxPresses, TwoBuysInOneFrameAndTwoTapsOnABoxTakeOneItem) {
   EXPECT_EQ(PlayerInfo::Instance().Item_TwinBall(), 2);
   EXPECT_EQ(s.online->usedItems, (std::vector<int>{int(ITEM::GHOST_BALL), int(ITEM::TWIN_BALL)}));
   EXPECT_EQ(PlayerInfo::Instance().Diamond(), 100 - price);
+
+  // A type outside the five shows the bonus pin and only closes.
+  purchase->gameObject().setActive(true);
+  purchase->setPurchaseType(ITEM(7), 20);
+  EXPECT_EQ(s.ui.sprite(kPanel + "/Purchase/Card/Icon"), sprite(kArt[int(ITEM::BONUS_PIN)]));
+  EXPECT_TRUE(s.ui.tap(kPanel + "/Purchase/Card/Buy"));
+  EXPECT_FALSE(s.purchaseShown());
+  EXPECT_EQ(PlayerInfo::Instance().Diamond(), 100 - price);
+  EXPECT_EQ(s.online->usedItems.size(), 2u) << "nothing switched on";
+}
+
+// Bought bonus pins mark every standing pin, so nothing is left to mark and the box goes off.
+TEST(ItemBoxBonusPins, BoughtTheyMarkTheRackAndTheBoxGoesOff) {
+  ItemScene s(GameModeType::STAGE, [] {
+    setStock(ITEM::BONUS_PIN, 0);
+    PlayerInfo::Instance().setDiamond(40);
+  });
+  s.open();
+  s.ui.tap(box(ITEM::BONUS_PIN) + "/Use");
+  ASSERT_TRUE(s.ui.tap(kPanel + "/Purchase/Card/Buy"));
+  EXPECT_EQ(s.game->bonusPinBitmask(), bowl::Game::FULL_RACK);
+  EXPECT_EQ(PlayerInfo::Instance().Diamond(), 40 - s.boxOf(ITEM::BONUS_PIN)->price());
+  EXPECT_FALSE(s.ui.interactable(box(ITEM::BONUS_PIN) + "/Use"));
+  EXPECT_EQ(PlayerInfo::Instance().Item_BonusPin(), 0);
 }
 
 // Online the turn clock ends a ball with the panel still open: nothing is spent or switched on.
@@ -355,10 +276,15 @@ TEST(ItemBoxDescription, TheBubbleFitsItsTextAndFollowsTheLastHint) {
   EXPECT_TRUE(s.ui.visible(desc));
   EXPECT_EQ(s.ui.sprite(box(ITEM::TWIN_BALL) + "/Hint"), sprite("hint_off"));
 
-  // Opening the panel again closes the bubble.
+  // Opening the panel again closes the bubble, and the purchase popup with its own sound: two
+  // button sounds for the one tap.
   EXPECT_TRUE(s.ui.tap(kPanel + "/Close"));
+  s.h.stepSeconds(1.0);  // the earlier sounds are over
   s.open();
   EXPECT_FALSE(s.ui.visible(desc));
+  int voices = 0;
+  for (auto& v : s.e.service<eng::Audio>().voices()) voices += v.clip == "sounds/button";
+  EXPECT_EQ(voices, 2);
 }
 
 // Bought for the first ball, the blockers keep a gutter ball on the lane to the pins; the next
