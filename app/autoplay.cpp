@@ -71,10 +71,16 @@ void AutoPlay::beforeFrame() {
       tap(center(*skip));
       return;
     }
-    // The two-player turn notice covers the screen and closes at a tap anywhere on it.
-    if (GameManager::Instance().gameMode() == GameModeType::OFFLINE &&
-        hud->uiState() == IngameHud::INGAME_UI_STAGE::TURN_NOTICE) {
+    // The two-player turn notice covers the screen and closes at a tap anywhere on it, once
+    // the player has had a moment to read it.
+    const bool notice = GameManager::Instance().gameMode() == GameModeType::OFFLINE &&
+                        hud->uiState() == IngameHud::INGAME_UI_STAGE::TURN_NOTICE;
+    const double now = _e.time().time;
+    if (!notice) _noticeSince.reset();
+    else if (!_noticeSince) _noticeSince = now;
+    else if (now - *_noticeSince >= kNoticeReadSeconds) {
       tap(center(hud->gameObject()));
+      _noticeSince.reset();
       return;
     }
   }

@@ -50,6 +50,8 @@ class AutoPlay {
   std::vector<Ball> _balls;
   size_t _mine = 0, _theirs = 0;  // balls of each side's list already noted
   std::optional<eng::vec2> _fingerDown;
+  static constexpr double kNoticeReadSeconds = 0.5;
+  std::optional<double> _noticeSince;  // game time the turn notice came up
   bool _started = false;
   bool _over = false;
   double _seconds = 0;
