@@ -8,6 +8,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/loader.h"
+#include "play/ball/move_ball.h"
 #include "play/cameras/camera_move.h"
 #include "play/cameras/sub_camera_controller.h"
 #include "play/ingame_hud.h"
@@ -295,3 +296,18 @@ TEST(FinishLine, TheBallLeavingThePitEndsItOnce) {
 }
 
 }  // namespace
+
+// In the shipped game scenes the side camera follows the object that rolls: the ball itself, not
+// the holder its template is placed under.
+TEST(SideCamera, InTheGameScenesItsTargetIsTheRollingBall) {
+  for (const char* scene : {"GameScene", "BonusScene"}) {
+    SCOPED_TRACE(scene);
+    test::Harness h;
+    ASSERT_TRUE(h.engine().loadSceneNow(scene));
+    h.step();
+    auto* side = h.engine().findObjectOfType<bowl::SubCameraController>(true);
+    bowl::MoveBall* ball = bowl::MoveBall::Instance();
+    ASSERT_TRUE(side && ball);
+    EXPECT_EQ(side->_target.get(), &ball->gameObject());
+  }
+}
