@@ -51,9 +51,11 @@ struct Map {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
+  // A frame as drawn: headless, the draw list is built only on demand.
   void frame() {
     clock->advance(1.0 / 60);
     engine->frame();
+    ui->buildDrawList();
   }
   // One finger move; at either end of the ladder the finger lifts and drags the other way.
   void drag() {

@@ -81,9 +81,11 @@ struct Screen {
     }
     frame();
   }
+  // A frame as drawn: headless, the draw list is built only on demand.
   void frame() {
     clock->advance(1.0 / 60);
     engine->frame();
+    ui->buildDrawList();
   }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/ui/sprite.h"
 
 #include "engine/base/log.h"
+#include "engine/platform/image_decoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -40,13 +41,43 @@ std::shared_ptr<UiTexture> UiTexture::decode(const std::vector<uint8_t>& bytes, 
   return t;
 }
 
+std::shared_ptr<UiTexture> UiTexture::decodeLater(std::vector<uint8_t> bytes, const std::string& name) {
+  std::string error;
+  auto info = readImageInfo(bytes, &error);
+  if (!info) {
+    logWarning("image '{}' could not be decoded: {}", name, error);
+    return nullptr;
+  }
+  auto t = std::make_shared<UiTexture>(0, 0, std::vector<uint8_t>{}, name);
+  t->_w = info->width;
+  t->_h = info->height;
+  t->_make = [bytes = std::move(bytes), name] {
+    auto whole = decode(bytes, name);
+    return whole ? whole->pixels() : std::vector<uint8_t>{};
+  };
+  return t;
+}
+
+void UiTexture::makePixels() const {
+  if (!_make) return;
+  auto make = std::move(_make);
+  _make = nullptr;
+  _px = make();
+  if (_px.size() != size_t(_w) * _h * 4) {
+    logWarning("image '{}': its pixels are not the {} x {} its header says", _name, _w, _h);
+    _px.assign(size_t(_w) * _h * 4, 0);
+  }
+}
+
 Color UiTexture::pixel(int x, int y) const {
+  makePixels();
   if (x < 0 || y < 0 || x >= _w || y >= _h) return Color::clear();
   const uint8_t* p = &_px[(size_t(_h - 1 - y) * _w + x) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void UiTexture::update(int x, int y, int w, int h, const uint8_t* rgba, int stride) {
+  makePixels();
   // (x, y) is the lower-left corner of the block; `rgba` rows run top to bottom.
   for (int row = 0; row < h; ++row) {
     int ty = _h - 1 - (y + h - 1 - row);
@@ -61,6 +92,7 @@ void UiTexture::update(int x, int y, int w, int h, const uint8_t* rgba, int stri
 }
 
 void UiTexture::resize(int width, int height) {
+  makePixels();
   std::vector<uint8_t> n(size_t(width) * height * 4, 0);
   for (int y = 0; y < std::min(_h, height); ++y) {
     int src = _h - 1 - y, dst = height - 1 - y;
@@ -98,7 +130,7 @@ struct SpriteAtlas {
 std::shared_ptr<UiTexture> loadTexture(Resources& res, const std::string& path) {
   auto bytes = res.readBytes(path, {".png", ".jpg", ".jpeg"});
   if (!bytes) return nullptr;
-  return UiTexture::decode(*bytes, path);
+  return UiTexture::decodeLater(std::move(*bytes), path);
 }
 
 std::shared_ptr<SpriteAtlas> loadAtlas(Resources& res, const std::string& path) {

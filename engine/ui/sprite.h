@@ -12,6 +12,7 @@
 #include "engine/base/rect.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +24,20 @@ class UiTexture {
   UiTexture(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
   // Decodes PNG or JPEG bytes; null (logged) when they are no image.
   static std::shared_ptr<UiTexture> decode(const std::vector<uint8_t>& bytes, const std::string& name);
+  // The same, its size read from the header at once and its pixels decoded when first needed
+  // (an upload or a read), so a headless run never decodes; bytes that then fail to decode are
+  // logged and give clear pixels.
+  static std::shared_ptr<UiTexture> decodeLater(std::vector<uint8_t> bytes, const std::string& name);
 
   int width() const { return _w; }
   int height() const { return _h; }
   const std::string& name() const { return _name; }
-  const std::vector<uint8_t>& pixels() const { return _px; }
+  const std::vector<uint8_t>& pixels() const {
+    makePixels();
+    return _px;
+  }
+  // False while its pixels are still to be decoded.
+  bool hasPixels() const { return !_make; }
   // Pixel (x, y), origin lower left.
   Color pixel(int x, int y) const;
   // Bumped by every change of the pixels.
@@ -41,8 +51,10 @@ class UiTexture {
   uint64_t gpuVersion = 0;
 
  private:
+  void makePixels() const;
   int _w, _h;
-  std::vector<uint8_t> _px;  // rows top to bottom, as images are stored
+  mutable std::vector<uint8_t> _px;  // rows top to bottom, as images are stored
+  mutable std::function<std::vector<uint8_t>()> _make;  // pixels still to be decoded
   std::string _name;
   uint64_t _version = 1;
 };

@@ -153,7 +153,8 @@ void UiSystem::render() {
   hookServices();
   if (screenSizeSource) setScreenSize(screenSizeSource());
   updateLayout();
-  buildDrawList();
+  // Only a renderer takes the draw list; headless, whoever wants one builds it.
+  if (drawing()) buildDrawList();
 }
 
 }  // namespace eng::ui

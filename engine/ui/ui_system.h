@@ -3,7 +3,8 @@
 // frame's draw list. Each frame it fits the canvases to the screen and lays out the layout groups
 // before input (so hit tests see this frame's rects) and again before drawing, builds the draw
 // list after lateUpdate, and hands it to the UI renderer when there is one. Without a renderer
-// (headless tests) everything but the drawing still runs.
+// (headless tests) everything but the drawing still runs, and the draw list is built only when
+// asked for (buildDrawList).
 #include "engine/scene/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

@@ -147,6 +147,11 @@ TEST(Image, AtlasSpritesFromTheBuild) {
   ASSERT_TRUE(panel);
   EXPECT_TRUE(panel->hasBorder());
   EXPECT_EQ(panel->texture, coin->texture) << "one atlas texture";
+  // Sized from the file's header at load, decoded only when its pixels are first read.
+  EXPECT_FALSE(coin->texture->hasPixels());
+  EXPECT_GT(coin->texture->width(), 0);
+  EXPECT_EQ(coin->texture->pixels().size(), size_t(coin->texture->width()) * coin->texture->height() * 4);
+  EXPECT_TRUE(coin->texture->hasPixels());
   // Some pixel of the coin is opaque gold-ish.
   bool gold = false;
   for (int y = 0; y < int(coin->rect.height); ++y)
@@ -156,6 +161,20 @@ TEST(Image, AtlasSpritesFromTheBuild) {
     }
   EXPECT_TRUE(gold);
   EXPECT_FALSE(f.h.engine().resources().load<Sprite>("sprites/ui/no_such_sprite"));
+}
+
+TEST(Image, APictureThatFailsToDecodeLaterGivesClearPixelsOfItsSize) {
+  UiFixture f;
+  auto bytes = f.h.engine().resources().readBytes("sprites/ui", {".png"});
+  ASSERT_TRUE(bytes);
+  EXPECT_FALSE(UiTexture::decodeLater({1, 2, 3, 4}, "garbage")) << "no header, refused at once";
+  std::vector<uint8_t> cut(bytes->begin(), bytes->begin() + 64);  // the header, then nothing
+  auto t = UiTexture::decodeLater(cut, "cut");
+  ASSERT_TRUE(t);
+  EXPECT_GT(t->width(), 0);
+  EXPECT_EQ(t->pixel(1, 1), Color::clear());
+  EXPECT_EQ(t->pixels().size(), size_t(t->width()) * t->height() * 4);
+  EXPECT_TRUE(f.h.log().contains("image 'cut'"));
 }
 
 }  // namespace
