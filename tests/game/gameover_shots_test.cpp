@@ -92,6 +92,8 @@ struct Shot {
 };
 
 bool greenish(eng::Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; }
+// The retry button's yellow-orange disc.
+bool warm(eng::Color c) { return c.r > c.b + 0.3f && c.g > c.b + 0.15f; }
 
 TEST(GameOverShot, AfterAStageMatchTheStageRowAndOnTheThirdWinThePrompt) {
   if (!context().ok()) GTEST_SKIP() << "no GL context here: " << context().error();
@@ -114,7 +116,7 @@ TEST(GameOverShot, AfterATwoPlayerMatchTheOtherRow) {
   bowl::PlayerInfo::Instance().setReviewVisibleCount(0);
   ASSERT_TRUE(s.play(bowl::GameModeType::OFFLINE));
   eng::Image shot = s.save("gameover_offline.png");
-  EXPECT_TRUE(greenish(s.at(shot, "UIPopup/GameOverPopup/BottomWithoutNext/Retry", {-33, -23})));
+  EXPECT_TRUE(warm(s.at(shot, "UIPopup/GameOverPopup/BottomWithoutNext/Retry", {-33, -23}))) << "the retry disc";
 }
 
 }  // namespace
