@@ -125,20 +125,36 @@ void ItemBox::refreshButton() {
   setCount(count);
 }
 
+void ItemBox::awake() {
+  if (_count) _countX = _count->rectTransform().anchoredPosition().x;
+}
+
+void ItemBox::placeCount(float x) {
+  eng::ui::RectTransform& rt = _count->rectTransform();
+  rt.setAnchoredPosition({x, rt.anchoredPosition().y});
+}
+
 void ItemBox::setCount(int32_t count) {
   if (count >= 1) {
-    if (_count) _count->setText(std::to_string(count));
+    if (_count) {
+      _count->setText(std::to_string(count));
+      placeCount(_countX);
+    }
     if (_priceIcon) _priceIcon->gameObject().setActive(false);
     if (_priceBtn) _priceBtn->setSprite(_spriteBtnUse);
   } else {
-    // The icon goes left of a three-digit label, whatever the price's own width.
+    // The icon goes left of a three-digit label, whatever the price's own width. The label moves
+    // right by half the icon so that the pair sits centred on the face instead of the icon
+    // hanging off its edge.
     if (_count) {
       _count->setText("100");
       const float w = _count->preferredWidth();
       if (_priceIcon) {
         _priceIcon->gameObject().setActive(true);
         eng::ui::RectTransform& rt = _priceIcon->rectTransform();
-        rt.setAnchoredPosition({-w / 2 - rt.rect().width / 2, rt.anchoredPosition().y});
+        const float x = _countX + rt.rect().width / 2;
+        placeCount(x);
+        rt.setAnchoredPosition({x - w / 2 - rt.rect().width / 2, rt.anchoredPosition().y});
       }
       _count->setText(std::to_string(_price));
     } else if (_priceIcon) {

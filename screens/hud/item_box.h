@@ -37,6 +37,7 @@ class ItemBox : public eng::Component {
 
   static void reflect(eng::TypeBuilder<ItemBox>& t);
 
+  void awake() override;
   void onEnable() override;
   void onDisable() override;
 
@@ -64,6 +65,7 @@ class ItemBox : public eng::Component {
  private:
   void setUsable(bool on);
   void showPurchasePopup();
+  void placeCount(float x);
 
   eng::Ref<eng::ui::Image> _imgIcon;
   SpritePtr _sprIconOn, _sprIconOff;
@@ -86,6 +88,8 @@ class ItemBox : public eng::Component {
   // Set when the box was used or its item bought for this ball; only reset clears it, so no
   // refresh of the count or of the diamonds makes the box usable twice for one ball.
   bool _usedThisBall = false;
+  // Where the layout puts the label; a price moves it aside for its diamond.
+  float _countX = 0;
 };
 
 class ItemBoxManager : public eng::Component {

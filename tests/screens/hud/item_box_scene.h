@@ -23,6 +23,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace itembox {
@@ -55,14 +56,16 @@ inline void setStock(ITEM t, int32_t v) { bowl::setOwnedItems(t, v); }
 
 // A match in the game scene, the local ball waiting for its throw.
 struct ItemScene {
-  test::Harness h{test::HarnessOptions{.fixtures = "item_box"}};
+  test::Harness h;
   eng::Engine& e = h.engine();
   test::UiDriver ui{h};
   CountingMessage* online = nullptr;
   bowl::Game* game = nullptr;
   bowl::MoveBall* ball = nullptr;
 
-  explicit ItemScene(GameModeType mode, const std::function<void()>& setUp = {}) {
+  // `fixtures`: "item_box" makes the diamond choice popup a probe; the shots take the real one.
+  explicit ItemScene(GameModeType mode, const std::function<void()>& setUp = {}, std::string fixtures = "item_box")
+      : h(test::HarnessOptions{.fixtures = std::move(fixtures)}) {
     auto m = std::make_unique<CountingMessage>(e);
     online = m.get();
     e.setServiceAs<bowl::OnlineMessage>(std::move(m));

@@ -123,6 +123,14 @@ TEST(ItemBoxBonusPins, AllStandingPinsMarkedSpendsNothing) {
   EXPECT_EQ(PlayerInfo::Instance().Item_BonusPin(), 2);
   EXPECT_EQ(s.ui.text(box(ITEM::BONUS_PIN) + "/Use/Count"), "2");
   EXPECT_TRUE(s.ui.interactable(box(ITEM::BONUS_PIN) + "/Use"));
+
+  // A bonus stage marks its own pins: shown there, the panel leaves the bonus-pin box out.
+  bowl::GameManager::Instance().setIsBonusStage(true);
+  eng::GameObject* panel = s.e.find(kPanel);
+  EXPECT_TRUE(s.ui.tap(kPanel + "/Close"));
+  panel->setActive(true);  // the HUD offers no item button on a bonus lane
+  EXPECT_FALSE(s.ui.visible(box(ITEM::BONUS_PIN)));
+  EXPECT_TRUE(s.ui.visible(box(ITEM::SIZE_UP)));
 }
 
 // A change of diamonds refreshes every shown box; online that decides whether a box can be
