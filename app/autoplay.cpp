@@ -1,7 +1,6 @@
 #include "app/autoplay.h"
 
 #include "core/game_manager.h"
-#include "core/ui/ui_manager.h"
 #include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/types.h"
@@ -93,14 +92,7 @@ bool AutoPlay::afterFrame() {
   if (_over) return true;
   Game* game = Game::Instance();
   if (!game) return false;
-  if (!_started) {
-    _started = true;
-    // Both sides are ready at once: where the online start popup would close into the fly-over,
-    // the autoplay starts it (unless such a popup is there to do it).
-    UIScreen* top = UIManager::Instance().topPopup();
-    const bool startPopup = top && top == UIManager::Instance().find(std::string(Def::POPUP_MULTI_START));
-    if (GameManager::Instance().gameMode() == GameModeType::MULTI && !startPopup) game->startCamMove();
-  }
+  _started = true;
   // The referee appends a ball and names it in the same step; the pins it left stand until the
   // result notice closes, a second later.
   auto note = [&](int32_t player, const std::vector<Score>& list, size_t& seen) {

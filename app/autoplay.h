@@ -52,7 +52,7 @@ class AutoPlay {
   std::optional<eng::vec2> _fingerDown;
   static constexpr double kNoticeReadSeconds = 0.5;
   std::optional<double> _noticeSince;  // game time the turn notice came up
-  bool _started = false;
+  bool _started = false;  // the referee has had its first frame
   bool _over = false;
   double _seconds = 0;
 };

@@ -7,9 +7,11 @@
 #include "engine/platform/data_dir.h"
 #include "core/game_manager.h"
 #include "core/player_info.h"
+#include "core/ui/ui_manager.h"
 #include "engine/scene/engine.h"
 #include "engine/base/log.h"
 #include "engine/platform/random.h"
+#include "play/referee/game.h"
 #include "play/referee/match_services.h"
 
 #include <cerrno>
@@ -173,6 +175,18 @@ int parse(int argc, char** argv, Options& o) {
   return 0;
 }
 
+// Both sides of the developer's online match are ready at once: where the online start popup
+// would close into the fly-over, this starts it (unless such a popup is there to do it). False
+// until the referee is there.
+bool startDevMulti() {
+  bowl::Game* game = bowl::Game::Instance();
+  if (!game) return false;
+  bowl::UIManager& ui = bowl::UIManager::Instance();
+  bowl::UIScreen* top = ui.topPopup();
+  if (!top || top != ui.find(std::string(bowl::Def::POPUP_MULTI_START))) game->startCamMove();
+  return true;
+}
+
 std::filesystem::path exeDir() {
   std::error_code ec;
   auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -293,11 +307,13 @@ int main(int argc, char** argv) {
   // A whole match takes a few minutes of game time; one that never ends is a fault to report.
   constexpr double kAutoplayLimit = 3600;
   bool shotWritten = false;
+  bool devMultiPending = !opt.devMulti.empty();
   while (!engine.quitRequested()) {
     if (manual) manual->advance(frame);
     if (desktop) desktop->pumpEvents();
     if (autoplay) autoplay->beforeFrame();
     engine.frame();
+    if (devMultiPending && startDevMulti()) devMultiPending = false;
     if (autoplay && !autoplay->over()) {
       if (autoplay->afterFrame()) {
         std::fputs(autoplay->sheet().c_str(), stdout);

@@ -68,7 +68,7 @@ std::optional<BallMessage> decode(std::span<const uint8_t> received, std::string
   for (size_t i = 0; i < m.pins.size(); ++i) {
     float delay = *r.readFloat();
     const uint8_t standing = *r.readU8();
-    if (!std::isfinite(delay)) return refuse(fmt::format("pin {}: the delay is not a number", i + 1));
+    if (!std::isfinite(delay)) return refuse(fmt::format("pin {}: the delay is not a finite number", i + 1));
     if (standing > 1) return refuse(fmt::format("pin {}: the standing byte is {}, not 0 or 1", i + 1, standing));
     if (delay < 0 || delay > kMaxDelay) ++clamped, delay = std::clamp(delay, 0.0f, kMaxDelay);
     m.pins[i] = PIN_INFO(delay, standing == 1);
@@ -80,7 +80,7 @@ std::optional<BallMessage> decode(std::span<const uint8_t> received, std::string
     eng::vec2& p = m.route[i];
     p.x = *r.readFloat();
     p.y = *r.readFloat();
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return refuse(fmt::format("route point {} is not a number", i));
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return refuse(fmt::format("route point {} is not a finite number", i));
     if (!ontoBox(p.x, box.minX, box.maxX, moved) || !ontoBox(p.y, box.minZ, box.maxZ, moved))
       return refuse(fmt::format("route point {} ({}, {}) is off the lane", i, p.x, p.y));
   }

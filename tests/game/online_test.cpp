@@ -62,9 +62,9 @@ struct AskedPopup : bowl::UIScreen {
 // The loopback, keeping a copy of each ball message it plays back.
 struct KeptLoopback : bowl::LoopbackMessage {
   explicit KeptLoopback(eng::Engine& e) : LoopbackMessage(e) {}
-  std::vector<std::vector<uint8_t>> sent;
+  std::vector<std::vector<uint8_t>> sent, others;  // the ball messages, and the rest
   void send(std::span<const uint8_t> m) override {
-    if (!m.empty() && m[0] == bowl::match_message::kKindData) sent.emplace_back(m.begin(), m.end());
+    (!m.empty() && m[0] == bowl::match_message::kKindData ? sent : others).emplace_back(m.begin(), m.end());
     LoopbackMessage::send(m);
   }
 };
@@ -259,6 +259,12 @@ TEST(OnlineMatch, AMessageThatFailsItsChecksIsLoggedOnceAndTheBallCountsAsSkippe
        patched([&](auto& b) { setFloat(b, 51, box.maxX + bowl::match_message::kBoxTolerance + 0.01f); }),
        "is dropped", 0},
       {"StandingByteTwo", patched([](auto& b) { b[5] = 2; }), "is dropped", 0},
+      {"NoRoute", received([] {
+         auto m = sixDown();
+         m.route.clear();
+         return m;
+       }()),
+       "has no route", 6},
       {"HugeDelay", patched([&](auto& b) { setFloat(b, 1, 1e30f); }), "taken with changes", 6},
       {"SkippedWithARoute", patched([](auto& b) { b[0] = 0x20; }), "taken with changes", 0},
   };
@@ -274,6 +280,41 @@ TEST(OnlineMatch, AMessageThatFailsItsChecksIsLoggedOnceAndTheBallCountsAsSkippe
     EXPECT_TRUE(rig.h.stepUntil([&] { return rig.game->currentRound() == 1; }, 5));
     EXPECT_TRUE(GameManager::Instance().multiData.empty());
   }
+}
+
+// Nothing in a message makes the finish trigger come: a replayed ball that stops short of it
+// is ended by the ball's own watchdog, once, and counts what its record says.
+TEST(OnlineMatch, AReplayedBallAtRestShortOfTheFinishIsEndedOnce) {
+  bowl::BallMessage m = sixDown();
+  m.route.resize(3);  // to z 8, then physics alone
+  OnlineRig rig(Def::PLAYER_MULTI, {received(m)});
+  ASSERT_TRUE(rig.game && rig.ball);
+  ASSERT_TRUE(rig.h.stepUntil([&] { return rig.ball->ballStatus() == BallStatus::MOVE; }, 15));
+  rig.h.stepSeconds(0.5);  // past the route's last point
+  eng::Rigidbody* body = rig.ball->getComponent<eng::Rigidbody>();
+  ASSERT_TRUE(body);
+  body->teleport({0, 0.5f, 60});  // at rest mid-lane, before the pins
+  ASSERT_TRUE(rig.h.stepUntil([&] { return !rig.game->enemyScore().empty(); }, 6)) << "the watchdog ended it";
+  EXPECT_EQ(rig.h.log().count("came to rest"), 1);
+  EXPECT_EQ(rig.game->enemyScore().front().pinCount(), 6) << "the record's count";
+  // A late report of the same ball judges nothing: the next ball waits for its message.
+  rig.game->onFinishLine();
+  rig.h.stepSeconds(6);
+  EXPECT_EQ(rig.game->enemyScore().size(), 1u);
+}
+
+// The two-byte messages go to the opponent as they happen; the loopback plays none of them back.
+TEST(OnlineMatch, ABallChangeAndAnItemUseAreSentAndNotPlayedBack) {
+  OnlineRig rig(Def::PLAYER_1);
+  ASSERT_TRUE(rig.game);
+  bowl::PlayerInfo& player = bowl::PlayerInfo::Instance();
+  const int32_t other = player.equipBall() == 1 ? 2 : 1;
+  player.setEquipBall(other);
+  rig.game->sendUseItem(Def::ITEM_TYPE::TWIN_BALL);
+  rig.h.step();
+  const std::vector<std::vector<uint8_t>> expected = {{13, uint8_t(other)}, {12, 3}};
+  EXPECT_EQ(rig.loopback->others, expected);
+  EXPECT_TRUE(GameManager::Instance().multiData.empty());
 }
 
 TEST(OnlineMatch, QueuedBallsGoOldestFirstAndAnEmptyQueueWaitsUntilTheComputerTakesOver) {
