@@ -76,7 +76,7 @@ struct PauseRow {
   bool pausePopup;
   State after;
   int frameNotices;  // the referee asked for the frame notice
-  bool covered = false;  // the notice lies over the pause button: only the back key reaches it
+  bool covered = false;  // the pause button is hidden or under a notice: only the back key reaches it
 };
 
 TEST(IngamePause, PauseButtonAndBackKeyActByState) {
@@ -91,6 +91,8 @@ TEST(IngamePause, PauseButtonAndBackKeyActByState) {
   const PauseRow rows[] = {
       {"base", GameModeType::STAGE, [](Ingame&) {}, State::BASE, 1, 1, true, State::BASE, 0},
       {"base online (asks for the ad too)", GameModeType::MULTI, [](Ingame&) {}, State::BASE, 1, 1, true, State::BASE, 0},
+      {"intro, the skip button up", GameModeType::STAGE, [](Ingame& g) { g.hud->showCamSkipButton(); }, State::BASE, 1,
+       1, true, State::BASE, 0, true},
       {"item box", GameModeType::STAGE, itemBox, State::ITEMBOX, 1, 0, false, State::BASE, 0},
       {"chat", GameModeType::MULTI, chat, State::MESSAGEBOX, 1, 0, false, State::BASE, 0},
       {"two-player turn notice", GameModeType::OFFLINE, [](Ingame& g) { g.hud->setTurnNotice(2); },
@@ -367,7 +369,8 @@ struct SceneRow {
 };
 
 // The game's own scenes: the screen registers under its name, the referee reaches it through
-// the scene's link, and the referee's start-time reset lays the frames out on the mode's board.
+// the scene's link, the referee's start-time reset lays the frames out on the mode's board, and
+// the match music loops.
 TEST(IngameScenes, TheRefereesResetReachesTheModesPanel) {
   const SceneRow rows[] = {
       {GameModeType::STAGE, "GameScene", "ScoreStage", 5},
@@ -389,6 +392,9 @@ TEST(IngameScenes, TheRefereesResetReachesTheModesPanel) {
     for (int f = 1; f <= r.frames; ++f)
       EXPECT_TRUE(ui.visible(fmt::format("{}/MyBoard/Viewport/Content/Box{}", root, f))) << f;
     EXPECT_EQ(h.engine().find(fmt::format("{}/MyBoard/Viewport/Content/Box{}", root, r.frames + 1)), nullptr);
+    int music = 0;
+    for (const auto& v : h.engine().service<eng::Audio>().voices()) music += v.clip == "sounds/bgm_match" && v.loop;
+    EXPECT_EQ(music, 1) << "the match music, looping";
   }
 }
 
