@@ -103,6 +103,10 @@ TEST(IngamePause, PauseButtonAndBackKeyActByState) {
          g.hud->setTurnNotice(bowl::Def::PLAYER_MULTI);
        },
        State::TURN_NOTICE, 2, 0, false, State::TURN_NOTICE, 0},
+      // No notice shows on the local online turn: it closes at once into the frame notice, and the
+      // state the screen records after it stays the turn notice's until the ball is ready.
+      {"online local turn", GameModeType::MULTI, [](Ingame& g) { g.hud->setTurnNotice(bowl::Def::PLAYER_1); },
+       State::TURN_NOTICE, 2, 0, false, State::TURN_NOTICE, 1},
       {"frame notice", GameModeType::STAGE, [](Ingame& g) { g.hud->setFrameNotice(0); }, State::FRAME_NOTICE, 1, 0,
        false, State::FRAME_NOTICE, 0},
       {"result notice", GameModeType::STAGE,
