@@ -57,8 +57,9 @@ struct Match {
     h.step();
     game = Game::Instance();
     ball = bowl::MoveBall::Instance();
-    // Out of reach, so the match ends below it.
-    bowl::GameManager::Instance().setStageScore1(1000);
+    // Out of reach, so the match ends below them.
+    bowl::GameManager& run = bowl::GameManager::Instance();
+    run.setStageScore1(1000), run.setStageScore2(1001), run.setStageScore3(1002);
   }
   std::string top() {
     bowl::UIScreen* p = bowl::UIManager::Instance().topPopup();
@@ -107,6 +108,8 @@ TEST(ContinueMatch, ABoughtFrameIsPlayedThenDecliningEndsInTheGameOver) {
   bowl::UIManager::Instance().OnBackKey();
   m.h.step();
   EXPECT_EQ(m.top(), "GameOverPopup");
+  EXPECT_EQ(m.ui.text("UIPopup/GameOverPopup/Stage/Panel/ResultPlate/StageResult"), "FAILURE");
+  EXPECT_FALSE(m.e.service<eng::Files>().exists(bowl::Def::TEMP_DATA_STAGE)) << "the stage's result dropped it";
   EXPECT_EQ(player.Diamond(), 2);
   EXPECT_EQ(m.game->currentMaxFrame(), frames + 1);
 }

@@ -5,6 +5,7 @@
 #include "core/xml_localization.h"
 #include "screens/popups/choice_popup.h"
 #include "screens/popups/continue_popup.h"
+#include "screens/popups/gameover_popup.h"
 #include "tests/screens/popups/popups_support.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST_F(Offer, ADoubleTapBuysOneContinue) {
   EXPECT_TRUE(popup->backkey());
   EXPECT_EQ(player.Diamond(), 95);
   EXPECT_EQ(w.referee()->continues, 1);
-  EXPECT_EQ(w.probe("GameOverPopup"), nullptr) << "nor declined after it";
+  EXPECT_EQ(w.manager().find("GameOverPopup"), nullptr) << "nor declined after it";
 }
 
 TEST(Decline, ShowsTheGameOverWithoutAnInterstitial) {
@@ -123,7 +124,11 @@ TEST(Decline, ShowsTheGameOverWithoutAnInterstitial) {
     SCOPED_TRACE(backKey ? "back key" : "give up");
     test::PopupWorld world;
     world.startMatch(GameModeType::STAGE);
-    bowl::PlayerInfo::Instance().setDiamond(100);
+    // The referee's total is 0, below every target.
+    bowl::GameManager& run = bowl::GameManager::Instance();
+    run.setStageScore1(100), run.setStageScore2(150), run.setStageScore3(200);
+    bowl::PlayerInfo& player = bowl::PlayerInfo::Instance();
+    player.setDiamond(100);
     world.show(bowl::Def::POPUP_CONTINUE, 0, true);
     if (backKey) {
       world.manager().OnBackKey();
@@ -131,11 +136,12 @@ TEST(Decline, ShowsTheGameOverWithoutAnInterstitial) {
     } else {
       ASSERT_TRUE(world.ui.tap(kPanel + "/Cancel"));
     }
-    ASSERT_NE(world.probe("GameOverPopup"), nullptr);
-    EXPECT_EQ(world.probe("GameOverPopup")->extras.size(), 1u);
-    EXPECT_EQ(world.probe("GameOverPopup")->extras.back().value, 0);
+    ASSERT_NE(dynamic_cast<bowl::GameoverPopup*>(world.top()), nullptr);
+    EXPECT_FALSE(world.ui.visible(kPanel)) << "swapped for it";
+    EXPECT_EQ(world.ui.text("UIPopup/GameOverPopup/Stage/Panel/ResultPlate/StageResult"), "FAILURE");
+    EXPECT_EQ(player.reviewGamePlayCount(), 1) << "shown once";
     EXPECT_EQ(world.ads->interstitials, 0);
-    EXPECT_EQ(bowl::PlayerInfo::Instance().Diamond(), 100);
+    EXPECT_EQ(player.Diamond(), 100);
     EXPECT_EQ(world.referee()->continues, 0);
   }
 }

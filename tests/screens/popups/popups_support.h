@@ -1,6 +1,6 @@
 #pragma once
 // The match popups over stand-ins: the game scenes and menus as empty scenes with the two canvases
-// and a referee that counts what the popups ask, the shops and the game-over popup as probes,
+// and a referee that counts what the popups ask, the shops as probes, the real game-over popup,
 // and ads that count interstitials.
 #include "core/def.h"
 #include "core/game_manager.h"
