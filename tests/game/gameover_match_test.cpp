@@ -50,9 +50,9 @@ TEST(GameOverMatch, AStageMatchEndsOnItsPanelAVideoPaysAndNextOpensTheNextStage)
   for (double t = 0; t < 400 && !shown(); t += test::Harness::kFrame) play.frame();
   ASSERT_TRUE(shown()) << "the match ended in the game-over popup";
   h.step();
-  // The stage's result panel drops the unfinished-match file when it shows; the next scene would
-  // resume it otherwise.
-  e.service<eng::Files>().remove(bowl::Def::TEMP_DATA_STAGE);
+  // The stage's result panel dropped the unfinished-match file when it showed; the next scene
+  // would resume it otherwise.
+  EXPECT_FALSE(e.service<eng::Files>().exists(bowl::Def::TEMP_DATA_STAGE));
   EXPECT_TRUE(ui.visible(popup + "/Stage"));
   EXPECT_EQ(ui.text(popup + "/Stage/Header/Title"), "STAGE RESULT");
   EXPECT_TRUE(ui.visible(popup + "/BottomWithNext"));

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -75,8 +76,9 @@ struct Shot {
     rs.setScreenFramebuffer(context().framebuffer());
     return true;
   }
-  eng::Image save(const std::string& name) {
-    h.stepSeconds(0.5);
+  // After `seconds` on screen (the stage's stars come in from 1 s on).
+  eng::Image save(const std::string& name, double seconds = 0.5) {
+    h.stepSeconds(seconds);
     eng::Image shot = e.service<eng::RenderService>().readScreen();
     if (const char* dir = std::getenv("BOWL_SHOTS")) eng::writePng(std::string(dir) + "/" + name, shot);
     return shot;
@@ -100,8 +102,15 @@ TEST(GameOverShot, AfterAStageMatchTheStageRowAndOnTheThirdWinThePrompt) {
   {
     Shot s;
     ASSERT_TRUE(s.play(bowl::GameModeType::STAGE));
-    eng::Image shot = s.save("gameover_stage.png");
+    eng::Image shot = s.save("gameover_stage.png", 2.5);
     EXPECT_TRUE(greenish(s.at(shot, "UIPopup/GameOverPopup/BottomWithNext/Next", {-110, -30}))) << "the next button in its green";
+    // The stand-in's video, watched: what the player's diamonds do.
+    const int before = bowl::PlayerInfo::Instance().Diamond();
+    test::UiDriver ui(s.h);
+    ASSERT_TRUE(ui.tap("UIPopup/GameOverPopup/Stage/RewardAd"));
+    s.h.stepSeconds(1);
+    std::printf("diamonds %d before the video, %d after\n", before, bowl::PlayerInfo::Instance().Diamond());
+    EXPECT_EQ(bowl::PlayerInfo::Instance().Diamond(), before + 2);
   }
   Shot s;
   bowl::PlayerInfo::Instance().setReviewGamePlayCount(2);

@@ -8,6 +8,7 @@
 #include "core/ui/ui_manager.h"
 #include "core/text_asset.h"
 #include "core/xml_localization.h"
+#include "engine/audio/audio.h"
 #include "engine/scene/game_object.h"
 #include "screens/popups/gameover_popup.h"
 #include "tests/screens/hud/hud_fixture.h"
@@ -206,6 +207,31 @@ TEST(GameOverCounts, TheDueTestOfTheTwoCounters) {
   for (Case c : {Case{2, 2, false}, Case{2, 3, true}, Case{1, 3, false}, Case{1, 9, false}, Case{1, 10, true},
                  Case{0, 100, false}, Case{3, 3, true}})
     EXPECT_EQ(GameoverPopup::isReviewDue(c.visible, c.played), c.due) << c.visible << " " << c.played;
+}
+
+TEST_F(GameOverTest, EveryButtonButTheVideoPlaysTheButtonSoundOnceAndNoneAsksForAnAdOrTheStore) {
+  struct Case {
+    const char* button;
+    int sounds;
+  };
+  const Case cases[] = {{"BottomWithNext/Retry", 1}, {"BottomWithNext/Next", 1},   {"BottomWithNext/Home", 1},
+                        {"ReviewPopup/Panel/Rate", 1}, {"ReviewPopup/Panel/Later", 1}, {"Stage/Share", 1},
+                        {"Stage/RewardAd", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    GameOver g;
+    const bool onPrompt = std::string_view(c.button).starts_with("ReviewPopup");
+    g.player().setReviewGamePlayCount(onPrompt ? 2 : 0);
+    g.end({});
+    ASSERT_EQ(g.active(kReview), onPrompt);
+    ASSERT_TRUE(g.w.ui.tap(kPopup + "/" + c.button));
+    int sounds = 0;
+    for (auto& v : g.w.e.service<eng::Audio>().voices()) sounds += v.clip == "sounds/button";
+    EXPECT_EQ(sounds, c.sounds);
+    g.w.h.stepSeconds(1);
+    for (const char* asked : {"ShowInterstitial", "RateApp", "OpenMoreGame"})
+      EXPECT_FALSE(g.w.h.log().contains(asked)) << asked;
+  }
 }
 
 // ---- ways out
