@@ -1,5 +1,5 @@
 // The match popups drawn by the real renderer over the real game scene and its HUD into an
-// offscreen framebuffer (EGL, no window), saved in the test's working folder for a person to
+// offscreen framebuffer (EGL, no window), saved into BOWL_SHOTS=<folder> for a person to
 // look at: the continue offer, the pause, the leave question over the pause and the disconnect
 // alert.
 #include "core/game_manager.h"
@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -48,9 +48,7 @@ struct Shot {
   eng::Image save(const char* name) {
     h.step(10);
     eng::Image shot = rs->readScreen();
-    auto path = std::filesystem::current_path() / name;
-    EXPECT_TRUE(eng::writePng(path, shot));
-    std::printf("screenshot: %s\n", path.string().c_str());
+    if (const char* dir = std::getenv("BOWL_SHOTS")) EXPECT_TRUE(eng::writePng(std::string(dir) + "/" + name, shot));
     return shot;
   }
   // The colour at the centre of a widget (the canvas is the screen here), rows top down.

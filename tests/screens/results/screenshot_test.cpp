@@ -1,5 +1,5 @@
 // The stage result on the game-over popup drawn by the real renderer into an offscreen framebuffer
-// (EGL, no window), saved in the test's working folder for a person to look at: a two-star clear,
+// (EGL, no window), saved into BOWL_SHOTS=<folder> for a person to look at: a two-star clear,
 // a failure, a perfect game with its mark, and stage 5's bonus half-way through its count. Each
 // prints the gold before and after.
 #include "stage_end.h"
@@ -15,7 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <string>
 
 namespace resulttest {
 namespace {
@@ -44,10 +45,9 @@ struct Shot : StageEnd {
   eng::Image save(const char* name) {
     w.h.step(2);
     eng::Image shot = rs->readScreen();
-    auto path = std::filesystem::current_path() / name;
-    EXPECT_TRUE(eng::writePng(path, shot));
-    std::printf("screenshot: %s (gold %lld before, %lld after)\n", path.string().c_str(),
-                static_cast<long long>(goldBefore), static_cast<long long>(player().Gold()));
+    std::printf("%s: gold %lld before, %lld after\n", name, static_cast<long long>(goldBefore),
+                static_cast<long long>(player().Gold()));
+    if (const char* dir = std::getenv("BOWL_SHOTS")) EXPECT_TRUE(eng::writePng(std::string(dir) + "/" + name, shot));
     return shot;
   }
   eng::Color at(const eng::Image& shot, const std::string& path) {
