@@ -187,10 +187,15 @@ TEST_F(GameOverTest, AgreeingEndsThePromptForGoodAndALostOrBonusStageNeverShowsI
 
 TEST_F(GameOverTest, ShownAgainUnderAClosedPopupTheMatchIsNotCountedAgainNorThePromptDecidedAgain) {
   player().setReviewGamePlayCount(2);
+  player().setLevel(3);
+  gm().setStageReward1(500), gm().setStageReward2(500), gm().setStageReward3(500);
+  const int64_t gold = player().Gold() + 500;
   end({});
+  ASSERT_EQ(player().Gold(), gold) << "the stage panel paid its grade";
   ASSERT_TRUE(active(kReview));
   ASSERT_TRUE(w.ui.tap(kReview + "/Panel/Later"));
   coverAndUncover();
+  EXPECT_EQ(player().Gold(), gold) << "the stage panel pays once";
   EXPECT_EQ(player().reviewGamePlayCount(), 3);
   EXPECT_EQ(player().reviewVisibleCount(), 1);
   EXPECT_FALSE(active(kReview));
