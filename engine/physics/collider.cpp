@@ -7,10 +7,12 @@
 #include "engine/scene/loader.h"
 #include "engine/scene/resources.h"
 
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace eng {
 
@@ -70,32 +72,69 @@ void hullMassProperties(const btConvexHullComputer& hc, BuiltShape& out) {
   out.inertia = inertia;
 }
 
-std::unique_ptr<BuiltShape> buildHull(const std::vector<btVector3>& pts) {
-  auto out = std::make_unique<BuiltShape>();
-  btConvexHullComputer hc;
-  std::vector<float> coords;
-  coords.reserve(pts.size() * 3);
-  for (auto& p : pts) coords.insert(coords.end(), {p.x(), p.y(), p.z()});
-  if (pts.size() >= 4) hc.compute(coords.data(), int(sizeof(float) * 3), int(pts.size()), 0, 0);
-  auto* hull = new btConvexHullShape();
-  if (hc.vertices.size() >= 4) {
-    for (int i = 0; i < hc.vertices.size(); ++i) {
-      hull->addPoint(hc.vertices[i], false);
-      out->hullPoints.push_back(hc.vertices[i]);
+// The last few results of a costly build from a point set, found again by the same points.
+template <class V> class RecentBuilds {
+ public:
+  template <class Build> V get(const std::vector<btVector3>& key, Build&& build) {
+    {
+      std::lock_guard lock(_mutex);
+      for (auto& e : _entries)
+        if (samePoints(e.first, key)) return e.second;
     }
-    hullMassProperties(hc, *out);
-  } else {
-    for (auto& p : pts) {
-      hull->addPoint(p, false);
-      out->hullPoints.push_back(p);
-    }
+    V v = build();
+    std::lock_guard lock(_mutex);
+    if (_entries.size() >= kKept) _entries.erase(_entries.begin());
+    _entries.emplace_back(key, v);
+    return v;
   }
-  hull->recalcLocalAabb();
-  hull->setMargin(PhysicsWorld::kConvexMargin);
-  // Face contacts by clipping: a hull standing on its base gets a steady manifold instead of a
-  // point that wanders round the rim (pins would creep and never sleep).
-  hull->initializePolyhedralFeatures();
-  out->shape.reset(hull);
+
+ private:
+  static constexpr size_t kKept = 32;
+  static bool samePoints(const std::vector<btVector3>& a, const std::vector<btVector3>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].x() != b[i].x() || a[i].y() != b[i].y() || a[i].z() != b[i].z()) return false;
+    return true;
+  }
+  std::mutex _mutex;
+  std::vector<std::pair<std::vector<btVector3>, V>> _entries;
+};
+
+// The hull computer's vertices of a point set, with their mass properties.
+struct HullOfPoints {
+  std::vector<btVector3> points;
+  float volume = 0;
+  btVector3 centroid{0, 0, 0};
+  btMatrix3x3 inertia{0, 0, 0, 0, 0, 0, 0, 0, 0};
+};
+
+std::unique_ptr<BuiltShape> buildHull(const std::vector<btVector3>& pts) {
+  static RecentBuilds<std::shared_ptr<const HullOfPoints>> recent;
+  auto hull = recent.get(pts, [&] {
+    auto h = std::make_shared<HullOfPoints>();
+    btConvexHullComputer hc;
+    std::vector<float> coords;
+    coords.reserve(pts.size() * 3);
+    for (auto& p : pts) coords.insert(coords.end(), {p.x(), p.y(), p.z()});
+    if (pts.size() >= 4) hc.compute(coords.data(), int(sizeof(float) * 3), int(pts.size()), 0, 0);
+    if (hc.vertices.size() >= 4) {
+      for (int i = 0; i < hc.vertices.size(); ++i) h->points.push_back(hc.vertices[i]);
+      BuiltShape mass;
+      hullMassProperties(hc, mass);
+      h->volume = mass.volume;
+      h->centroid = mass.centroid;
+      h->inertia = mass.inertia;
+    } else {
+      h->points = pts;
+    }
+    return std::shared_ptr<const HullOfPoints>(std::move(h));
+  });
+  auto out = std::make_unique<BuiltShape>();
+  out->hullPoints = hull->points;
+  out->volume = hull->volume;
+  out->centroid = hull->centroid;
+  out->inertia = hull->inertia;
+  out->shape = makeHullShape(out->hullPoints);
   return out;
 }
 
@@ -111,6 +150,26 @@ bool addContactCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0,
 }
 
 }  // namespace
+
+std::unique_ptr<btConvexHullShape> physics_detail::makeHullShape(const std::vector<btVector3>& points) {
+  static RecentBuilds<std::shared_ptr<const btConvexPolyhedron>> recent;
+  auto hull = std::make_unique<btConvexHullShape>();
+  for (auto& p : points) hull->addPoint(p, false);
+  hull->recalcLocalAabb();
+  hull->setMargin(PhysicsWorld::kConvexMargin);
+  // Face contacts by clipping: a hull standing on its base gets a steady manifold instead of a
+  // point that wanders round the rim (pins would creep and never sleep).
+  auto features = recent.get(points, [&]() -> std::shared_ptr<const btConvexPolyhedron> {
+    hull->initializePolyhedralFeatures();
+    const btConvexPolyhedron* made = hull->getConvexPolyhedron();
+    return made ? std::make_shared<const btConvexPolyhedron>(*made) : nullptr;
+  });
+  if (features && !hull->getConvexPolyhedron()) {
+    btConvexPolyhedron copy = *features;
+    hull->setPolyhedralFeatures(copy);
+  }
+  return hull;
+}
 
 // ---- Collider -------------------------------------------------------------------------------
 

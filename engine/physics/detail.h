@@ -48,6 +48,11 @@ struct BuiltShape {
   std::unique_ptr<btTriangleInfoMap> edgeInfo;
 };
 
+// A hull shape of these points (margin set, face features built for clipping). The features
+// are most of a hull's cost, and bodies of one mesh (a rack of pins, shown again at every
+// re-rack) ask for the same points again and again: those of recent point sets are copied.
+std::unique_ptr<btConvexHullShape> makeHullShape(const std::vector<btVector3>& points);
+
 struct ColliderState {
   uint64_t serial = 0;
   PhysicsWorld* world = nullptr;
@@ -65,6 +70,22 @@ struct ColliderState {
   int childIndex = -1;
   bool appliedTrigger = false;
   bool needsReinsert = false;
+  // A static object placed, moved or reinserted since the last step: it meets sleeping bodies
+  // for that one step (see syncStandalone).
+  bool poseFresh = true;
+};
+
+// A pair of a sleeping body and a static object (PhysicsWorld::nearCallback): the contacts
+// after its last redos, and once they repeat, the cycle they go round.
+struct RestingPair {
+  static constexpr int kLongestCycle = 4;
+  struct Contacts {
+    int count = 0;
+    btManifoldPoint points[MANIFOLD_CACHE_SIZE];
+  };
+  std::vector<Contacts> history;  // oldest first; the cycle once `period` is set
+  int period = 0, phase = 0;      // phase: where in the cycle the contacts stand
+  uint64_t seen = 0;              // the tick it was last visited
 };
 
 struct BodyState {

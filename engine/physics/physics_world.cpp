@@ -8,6 +8,7 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace eng {
@@ -65,6 +66,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : Service(engine), _bt(std::make_uniq
   _bt->filter.matrix = engine.layers().collisionMatrix();
   _layersSeen = engine.layers().version();
   _bt->world.getPairCache()->setOverlapFilterCallback(&_bt->filter);
+  _bt->dispatcher.setNearCallback(&PhysicsWorld::nearCallback);
   _bt->world.setGravity(bt(_gravity));
   _bt->world.setInternalTickCallback(
       [](btDynamicsWorld* w, btScalar) {
@@ -432,14 +434,12 @@ btCollisionShape* PhysicsWorld::buildBodyShape(Rigidbody& b, const std::vector<B
     if (nearlyEqual(child, btTransform::getIdentity())) {
       shape = bs.shape.get();
     } else if (!bs.hullPoints.empty()) {
-      auto* hull = new btConvexHullShape();
       btTransform toBody = inv * parts[0].c->_state->relPose;
-      for (auto& p : bs.hullPoints) hull->addPoint(toBody * p, false);
-      hull->recalcLocalAabb();
-      hull->setMargin(kConvexMargin);
-      hull->initializePolyhedralFeatures();
-      s.direct.reset(hull);
-      shape = hull;
+      std::vector<btVector3> points;
+      points.reserve(bs.hullPoints.size());
+      for (auto& p : bs.hullPoints) points.push_back(toBody * p);
+      s.direct = makeHullShape(points);
+      shape = s.direct.get();
     }
     if (shape != &s.empty) parts[0].c->_state->childIndex = 0;
   }
@@ -631,12 +631,14 @@ void PhysicsWorld::syncStandalone(Collider& c) {
     s.object->setWorldTransform(pose * s.built->offset);
     s.seenVersion = v;
     if (s.inWorld) _bt->world.updateSingleAabb(s.object.get());
+    if (!body) s.poseFresh = true;
   }
   if (s.needsReinsert || !s.inWorld) {
     s.needsReinsert = false;
     if (s.inWorld) extract(s.object.get(), false);
     insert(s.object.get(), s.proxy, false);
     s.inWorld = true;
+    s.poseFresh = true;
   }
 }
 
@@ -667,6 +669,7 @@ void PhysicsWorld::afterTick(float) {
     if (w.length2() > lim * lim) s.rb->setAngularVelocity(w * (lim / w.length()));
   }
   scanContacts();
+  pruneResting();
 }
 
 // ---- the step -------------------------------------------------------------------------------
@@ -704,6 +707,7 @@ void PhysicsWorld::fixedStep(float dt) {
     s.force = s.torque = {0, 0, 0};
     s.kinMoving = false;
   }
+  for (Collider* c : _colliders) c->_state->poseFresh = false;
   writeBack();
   dispatch();
 }
@@ -720,6 +724,97 @@ void PhysicsWorld::writeBack() {
     s.seenVersion = b->transform().version();
     for (Collider* c : s.attached) c->_state->seenVersion = c->transform().version();
   }
+}
+
+// ---- resting pairs --------------------------------------------------------------------------
+
+// Bullet redoes every pair of a sleeping body and a static object on every tick (static objects
+// count as awake), and a resting rack would spend most of a match on its pins' hulls against
+// the lane. While neither object moves, redoing such a pair is a function of its contacts alone:
+// once its contacts come round to what they were a few redos before, they go on round that same
+// cycle. From then on the cycle is played back instead of redone, exactly as the redo would have
+// left them, until either object moves (the body wakes, the static object is placed or comes in).
+// Pairs of several manifolds (compound shapes, with caches of their own) are always redone.
+namespace {
+
+constexpr int kTracked = 1;  // the pair's mark, in its spare field: its entry in _resting is its own
+
+bool sameContacts(const RestingPair::Contacts& a, const RestingPair::Contacts& b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; ++i) {
+    btManifoldPoint p = a.points[i];
+    p.m_lifeTime = b.points[i].m_lifeTime;  // counts redos; nothing reads it
+    if (std::memcmp(static_cast<const void*>(&p), static_cast<const void*>(&b.points[i]), sizeof p)) return false;
+  }
+  return true;
+}
+
+RestingPair::Contacts contactsOf(const btPersistentManifold& m) {
+  RestingPair::Contacts c;
+  c.count = m.getNumContacts();
+  for (int i = 0; i < c.count; ++i) c.points[i] = m.getContactPoint(i);
+  return c;
+}
+
+}  // namespace
+
+void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  auto* p0 = static_cast<const Proxy*>(o0->getUserPointer());
+  auto* p1 = static_cast<const Proxy*>(o1->getUserPointer());
+  const btCollisionObject* bodyObject = o1;
+  if (p0 && p1 && p0->kind == Proxy::Kind::Body && p1->kind != Proxy::Kind::Body) {
+    std::swap(p0, p1);
+    bodyObject = o0;
+  }
+  const bool resting = pair.m_algorithm && p0 && p1 && p0->kind != Proxy::Kind::Body && !p0->body &&
+                       p0->collider && !p0->collider->_state->poseFresh && p1->kind == Proxy::Kind::Body &&
+                       p1->body && p1->body->_state->world && p1->body->_state->world->_replayResting &&
+                       bodyObject->getActivationState() == ISLAND_SLEEPING;
+  btManifoldArray manifolds;
+  if (resting) pair.m_algorithm->getAllContactManifolds(manifolds);
+  if (!resting || manifolds.size() != 1) {
+    pair.m_internalTmpValue = 0;
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    return;
+  }
+  PhysicsWorld& w = *p1->body->_state->world;
+  RestingPair& r = w._resting[pair.m_algorithm];
+  if (pair.m_internalTmpValue != kTracked) {
+    r = RestingPair{};
+    pair.m_internalTmpValue = kTracked;
+  }
+  r.seen = w._tick;
+  btPersistentManifold& m = *manifolds[0];
+  if (r.period) {
+    r.phase = (r.phase + 1) % r.period;
+    const RestingPair::Contacts& next = r.history[size_t(r.phase)];
+    m.setNumContacts(next.count);
+    for (int i = 0; i < next.count; ++i) m.getContactPoint(i) = next.points[i];
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, d, info);
+  RestingPair::Contacts now = contactsOf(m);
+  const int n = int(r.history.size());
+  for (int p = 1; p <= n; ++p)
+    if (sameContacts(r.history[size_t(n - p)], now)) {
+      // The cycle from that redo to this one, played on from where it stands.
+      r.history.erase(r.history.begin(), r.history.begin() + (n - p));
+      r.history.erase(r.history.begin());
+      r.history.push_back(now);
+      r.period = p;
+      r.phase = p - 1;
+      return;
+    }
+  if (n == RestingPair::kLongestCycle) r.history.erase(r.history.begin());
+  r.history.push_back(now);
+}
+
+// Entries of pairs no longer visited go now and then.
+void PhysicsWorld::pruneResting() {
+  if (_tick % 256) return;
+  std::erase_if(_resting, [&](const auto& e) { return e.second.seen + 1 < _tick; });
 }
 
 // ---- contacts -------------------------------------------------------------------------------

@@ -26,12 +26,17 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btCollisionObject;
 class btCollisionShape;
+class btCollisionDispatcher;
+struct btBroadphasePair;
+struct btDispatcherInfo;
+class btCollisionAlgorithm;
 
 namespace eng {
 
@@ -40,6 +45,7 @@ class Rigidbody;
 namespace physics_detail {
 struct Bullet;
 struct Proxy;
+struct RestingPair;
 struct BodyPart;
 }  // namespace physics_detail
 
@@ -68,6 +74,10 @@ class PhysicsWorld : public Service {
   vec3 gravity() const { return _gravity; }
   void setGravity(const vec3& g);
   // Internal ticks per fixed step; forces and kinematic moves spread over them.
+  // A sleeping body and a static object that have not moved redo their contacts in a cycle;
+  // once it shows, the cycle is played back instead of redone (the same contacts, far cheaper).
+  // On by default; switched off, every pair is redone (a test compares the two).
+  void setReplayRestingContacts(bool on) { _replayResting = on; }
   int subSteps() const { return _subSteps; }
   void setSubSteps(int n);
   // Spin limit, radians per second, of the bodies that set none of their own.
@@ -132,6 +142,8 @@ class PhysicsWorld : public Service {
   void extract(btCollisionObject* o, bool isBody);
   void updateFollowers();
   void afterTick(float dt);
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+  void pruneResting();
   void scanContacts();
   void writeBack();
   void dispatch();
@@ -146,9 +158,11 @@ class PhysicsWorld : public Service {
   float _defaultMaxAngularVelocity = kDefaultMaxAngularVelocity;
   uint64_t _nextSerial = 1;
   uint64_t _tick = 0;
+  bool _replayResting = true;
   bool _topologyDirty = true;
   std::vector<Rigidbody*> _bodies;    // in the order they joined
   std::vector<Collider*> _colliders;  // in the order they joined
+  std::unordered_map<const btCollisionAlgorithm*, physics_detail::RestingPair> _resting;  // by the pair's algorithm
   std::map<PairKey, Touch> _touching;  // as of the end of the last step
   std::map<PairKey, Touch> _step;      // seen in this step's ticks
   Scene* _unloading = nullptr;

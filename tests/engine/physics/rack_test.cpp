@@ -66,6 +66,36 @@ TEST(RackDeterminism, SameThrowTwiceGivesBitIdenticalTransforms) {
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
 }
 
+// A rack left to fall asleep before the hit: its pins' contacts with the lane are played back
+// while they sleep, and the hit goes exactly as with every pair redone on every tick.
+std::vector<float> hitAfterSleep(bool replay, int& asleep) {
+  test::Harness h;
+  h.engine().service<eng::PhysicsWorld>().setReplayRestingContacts(replay);
+  lane::Rack rack = lane::buildRack(h.engine());
+  h.step(4 * 50, kStep);
+  asleep = 0;
+  for (auto* p : rack.pins) asleep += p->getComponent<eng::Rigidbody>()->isSleeping();
+  lane::throwBall(rack, 0.376f, 0);
+  h.step(8 * 50, kStep);
+  std::vector<float> out;
+  for (auto* p : rack.pins) {
+    eng::vec3 pos = p->transform().position();
+    eng::quat q = p->transform().rotation();
+    out.insert(out.end(), {pos.x, pos.y, pos.z, q.w, q.x, q.y, q.z});
+  }
+  return out;
+}
+
+TEST(RackDeterminism, ASleepingRacksPlayedBackContactsChangeNothing) {
+  int asleepRedone = 0, asleepPlayed = 0;
+  auto redone = hitAfterSleep(false, asleepRedone);
+  auto played = hitAfterSleep(true, asleepPlayed);
+  EXPECT_EQ(asleepRedone, 10);
+  EXPECT_EQ(asleepPlayed, 10);
+  ASSERT_EQ(redone.size(), played.size());
+  EXPECT_EQ(std::memcmp(redone.data(), played.data(), redone.size() * sizeof(float)), 0);
+}
+
 // The feel the gravity is tuned for: a pin pushed at its belly as a flying pin pushes it goes
 // down and lies on the deck about half a second later; a touch leaves it standing.
 TEST(RackFeel, AStruckPinLiesDownInAboutHalfASecond) {
