@@ -50,11 +50,17 @@ void Resources::rescan() {
   for (auto& root : _roots) {
     std::error_code ec;
     if (!fs::is_directory(root, ec)) continue;
+    // The iterator's paths are the root as given and the names below it (through linked
+    // folders too), so the key is the rest of the string: no file system look-ups per file.
+    const std::string base = root.generic_string();
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
-      fs::path rel = fs::relative(it->path(), root, ec);
-      if (ec) continue;
+      const std::string full = it->path().generic_string();
+      const size_t from = full.compare(0, base.size(), base) == 0 ? full.find_first_not_of('/', base.size())
+                                                                   : std::string::npos;
+      if (from == std::string::npos) continue;
+      const fs::path rel(full.substr(from));
       std::string key = lower((rel.parent_path() / rel.stem()).generic_string());
       _index[key].push_back(it->path());  // later roots are appended later
     }
