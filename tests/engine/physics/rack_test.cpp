@@ -41,11 +41,17 @@ INSTANTIATE_TEST_SUITE_P(Hits, RackThrow,
                                            ThrowCase{"edge", 2.2f, 0, 1, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every pin's pose after a pocket hit, as raw floats.
-std::vector<float> pocketHitPoses() {
+// Every pin's pose and the ball's after a pocket hit, as raw floats. The rack stands `settle`
+// steps before the throw; `replay`: resting contacts are played back (the default).
+std::vector<float> pocketHitPoses(int settle = 10, bool replay = true, int* asleep = nullptr) {
   test::Harness h;
+  h.engine().service<eng::PhysicsWorld>().setReplayRestingContacts(replay);
   lane::Rack rack = lane::buildRack(h.engine());
-  h.step(10, kStep);
+  h.step(settle, kStep);
+  if (asleep) {
+    *asleep = 0;
+    for (auto* p : rack.pins) *asleep += p->getComponent<eng::Rigidbody>()->isSleeping();
+  }
   lane::throwBall(rack, 0.376f, 0);
   h.step(8 * 50, kStep);
   std::vector<float> out;
@@ -68,28 +74,10 @@ TEST(RackDeterminism, SameThrowTwiceGivesBitIdenticalTransforms) {
 
 // A rack left to fall asleep before the hit: its pins' contacts with the lane are played back
 // while they sleep, and the hit goes exactly as with every pair redone on every tick.
-std::vector<float> hitAfterSleep(bool replay, int& asleep) {
-  test::Harness h;
-  h.engine().service<eng::PhysicsWorld>().setReplayRestingContacts(replay);
-  lane::Rack rack = lane::buildRack(h.engine());
-  h.step(4 * 50, kStep);
-  asleep = 0;
-  for (auto* p : rack.pins) asleep += p->getComponent<eng::Rigidbody>()->isSleeping();
-  lane::throwBall(rack, 0.376f, 0);
-  h.step(8 * 50, kStep);
-  std::vector<float> out;
-  for (auto* p : rack.pins) {
-    eng::vec3 pos = p->transform().position();
-    eng::quat q = p->transform().rotation();
-    out.insert(out.end(), {pos.x, pos.y, pos.z, q.w, q.x, q.y, q.z});
-  }
-  return out;
-}
-
 TEST(RackDeterminism, ASleepingRacksPlayedBackContactsChangeNothing) {
   int asleepRedone = 0, asleepPlayed = 0;
-  auto redone = hitAfterSleep(false, asleepRedone);
-  auto played = hitAfterSleep(true, asleepPlayed);
+  auto redone = pocketHitPoses(4 * 50, false, &asleepRedone);
+  auto played = pocketHitPoses(4 * 50, true, &asleepPlayed);
   EXPECT_EQ(asleepRedone, 10);
   EXPECT_EQ(asleepPlayed, 10);
   ASSERT_EQ(redone.size(), played.size());
