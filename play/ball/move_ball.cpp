@@ -403,6 +403,11 @@ void MoveBall::steer(float dt) {
 // the referee's gate, so it judges nothing once the ball's end has been taken.
 void MoveBall::watchEnd(float dt) {
   if (!_watchEnd) return;
+  // The finish trigger or a skip has already ended this ball: nothing is left to watch.
+  if (Game* game = Game::Instance(); game && !game->isEndReportOpen()) {
+    _watchEnd = false;
+    return;
+  }
   _rollTime += dt;
   const float speed = _rBody ? glm::length(_rBody->velocity()) : 0;
   _restTime = speed < lane::kRestSpeed ? _restTime + dt : 0;

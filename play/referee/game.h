@@ -77,6 +77,7 @@ class Game : public eng::Component, public Referee {
   // themselves. Only a thrown ball's end is taken (onFinishLine), and only once: skipRound closes
   // it again, so a late trigger exit or watchdog report after the turn moved on judges nothing.
   void ballThrown();
+  bool isEndReportOpen() const { return _endReportOpen; }
   void onFinishLine();
   void skipRound();
   void setNextRound() override;

@@ -442,6 +442,7 @@ TEST(BallEnd, EveryBallIsScoredOnceHoweverItEnds) {
     EXPECT_EQ(rig.ball->ballStatus(), BallStatus::STAND_BY) << c.what;
     EXPECT_NEAR(rig.ball->transform().position().z, 0, 1e-3f) << c.what << ": back at the start";
     if (c.said) { EXPECT_EQ(rig.h.log().count(c.said), 1) << c.what; }
+    else { EXPECT_EQ(rig.h.log().count("short of the finish line"), 0) << c.what << ": the watchdog stays quiet"; }
   }
 }
 
