@@ -9,6 +9,7 @@
 #include "play/ball/move_ball.h"
 #include "tests/engine/render/render_fixture.h"
 #include "tests/game/pacing_hud.h"
+#include "tests/support/shots.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ class BallCameraPixels : public test::RenderFixture {
     return {s.x, float(kH) - s.y};
   }
   void save(const eng::Image& img, const char* name) {
-    if (const char* dir = std::getenv("BOWL_SHOTS")) eng::writePng(std::string(dir) + "/" + name, img);
+    test::keepShot(name, img);
   }
   static float brightness(eng::Color c) { return (c.r + c.g + c.b) / 3; }
   bowl::MoveBall* ball = nullptr;

@@ -17,6 +17,7 @@
 #include "tests/game/match_player.h"
 #include "tests/support/harness.h"
 #include "tests/support/ui_driver.h"
+#include "tests/support/shots.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ struct Shot {
   eng::Image save(const std::string& name, double seconds = 0.5) {
     h.stepSeconds(seconds);
     eng::Image shot = e.service<eng::RenderService>().readScreen();
-    if (const char* dir = std::getenv("BOWL_SHOTS")) eng::writePng(std::string(dir) + "/" + name, shot);
+    test::keepShot(name, shot);
     return shot;
   }
   // The colour at the centre of a widget, rows of the image top down.

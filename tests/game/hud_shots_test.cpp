@@ -19,6 +19,7 @@
 #include "tests/game/match_player.h"
 #include "tests/support/harness.h"
 #include "tests/support/ui_driver.h"
+#include "tests/support/shots.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ struct Shot {
     draw();
     h.step(2);
     eng::Image shot = rs->readScreen();
-    if (const char* dir = std::getenv("BOWL_SHOTS")) eng::writePng(std::string(dir) + "/" + name, shot);
+    test::keepShot(name, shot);
     return shot;
   }
   // The colour at the centre of a widget plus `offset`, rows of the image top down.

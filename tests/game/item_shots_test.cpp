@@ -7,6 +7,7 @@
 #include "engine/render/texture.h"
 #include "play/lane/lane.h"
 #include "tests/game/scene_rig.h"
+#include "tests/support/shots.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ struct Shots : test::SceneRig {
   eng::Image shot(const char* name) {
     h.step(2, kStep);
     eng::Image img = rs->readScreen();
-    if (const char* dir = std::getenv("BOWL_SHOTS")) eng::writePng(std::string(dir) + "/" + name, img);
+    test::keepShot(name, img);
     return img;
   }
   // The mean colour over a square of pixels around where the main camera sees `p`.

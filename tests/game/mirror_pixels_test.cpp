@@ -8,6 +8,7 @@
 #include "play/cameras/mirror_reflection.h"
 #include "play/lane/lane.h"
 #include "tests/engine/render/render_fixture.h"
+#include "tests/support/shots.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ class LaneMirror : public test::RenderFixture {
   static float brightness(Color c) { return (c.r + c.g + c.b) / 3; }
   static bool green(Color c) { return c.g > 0.5f && c.r < 0.3f && c.b < 0.3f; }
   void save(const eng::Image& img, const char* name) {
-    if (const char* dir = std::getenv("BOWL_SHOTS")) eng::writePng(std::string(dir) + "/" + name, img);
+    test::keepShot(name, img);
   }
 
   eng::Camera* cam = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/render/render_service.h"
 #include "engine/render/texture.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/support/shots.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,9 +42,7 @@ struct Shot : ItemScene {
   eng::Image save(const char* name) {
     h.step(12);  // past the buttons' colour fades
     eng::Image shot = rs->readScreen();
-    if (const char* dir = std::getenv("BOWL_SHOTS")) {
-      EXPECT_TRUE(eng::writePng(std::string(dir) + "/" + name, shot));
-    }
+    test::keepShot(name, shot);
     return shot;
   }
   // The mean colour of a widget's right-hand middle, clear of its label and diamond; rows of the

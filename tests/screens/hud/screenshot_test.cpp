@@ -1,5 +1,5 @@
 // The stage panel and the notices drawn by the real renderer into an offscreen framebuffer (EGL,
-// no window), saved in the test's working folder for a person to look at: mid-game with a
+// no window), saved into BOWL_SHOTS=<folder> for a person to look at: mid-game with a
 // strike, a spare, an open frame, a lit star, a split on the pin diagram and the strike notice;
 // the tenth frame of a continued stage with its fill balls, the row scrolled to it; and a
 // two-player match, the second player's board mirrored, waiting for the second player's tap.
@@ -12,6 +12,7 @@
 #include "screens/hud/notices.h"
 #include "screens/hud/pin_state_notice.h"
 #include "screens/hud/score_ui.h"
+#include "tests/support/shots.h"
 
 #include <fmt/format.h>
 
@@ -66,9 +67,7 @@ struct Shot : HudFixture {
   eng::Image save(const char* name) {
     h.step(2);
     eng::Image shot = rs->readScreen();
-    auto path = std::filesystem::current_path() / name;
-    EXPECT_TRUE(eng::writePng(path, shot));
-    std::printf("screenshot: %s\n", path.string().c_str());
+    test::keepShot(name, shot);
     return shot;
   }
   // The colour at a canvas point (the canvas is the screen here), rows of the image top down.

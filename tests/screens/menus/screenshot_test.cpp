@@ -1,5 +1,5 @@
-// The menus drawn by the real renderer into an offscreen framebuffer (EGL, no window), saved in
-// the test's working folder for a person to look at: the main menu, the side menu open over it,
+// The menus drawn by the real renderer into an offscreen framebuffer (EGL, no window), saved into
+// BOWL_SHOTS=<folder> for a person to look at: the main menu, the side menu open over it,
 // the stage map of a new player at its start, and the map of a player near stage 1000.
 #include "core/player_info.h"
 #include "core/ui/ui_manager.h"
@@ -9,6 +9,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/screens/menus/menus_support.h"
+#include "tests/support/shots.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,7 @@ struct Shot {
   eng::Image save(const char* name) {
     w.h.step(2);
     eng::Image shot = rs->readScreen();
-    auto path = std::filesystem::current_path() / name;
-    EXPECT_TRUE(eng::writePng(path, shot));
-    std::printf("screenshot: %s\n", path.string().c_str());
+    test::keepShot(name, shot);
     return shot;
   }
   // The colour at the centre of a widget (the canvas is the screen here), rows top down.

@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "tests/support/harness.h"
+#include "tests/support/shots.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ struct Shot {
   eng::Image save(const char* name) {
     h.step(10);
     eng::Image shot = rs->readScreen();
-    if (const char* dir = std::getenv("BOWL_SHOTS")) EXPECT_TRUE(eng::writePng(std::string(dir) + "/" + name, shot));
+    test::keepShot(name, shot);
     return shot;
   }
   // The colour at the centre of a widget (the canvas is the screen here), rows top down.

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
+#include "tests/support/shots.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ struct Shot : StageEnd {
     eng::Image shot = rs->readScreen();
     std::printf("%s: gold %lld before, %lld after\n", name, static_cast<long long>(goldBefore),
                 static_cast<long long>(player().Gold()));
-    if (const char* dir = std::getenv("BOWL_SHOTS")) EXPECT_TRUE(eng::writePng(std::string(dir) + "/" + name, shot));
+    test::keepShot(name, shot);
     return shot;
   }
   eng::Color at(const eng::Image& shot, const std::string& path) {
