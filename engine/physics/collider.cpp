@@ -1,6 +1,7 @@
 #include "engine/physics/collider.h"
 
 #include "engine/physics/detail.h"
+#include "engine/physics/hull_shape.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/engine.h"
 #include "engine/base/log.h"
@@ -153,8 +154,9 @@ bool addContactCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0,
 
 std::unique_ptr<btConvexHullShape> physics_detail::makeHullShape(const std::vector<btVector3>& points) {
   static RecentBuilds<std::shared_ptr<const btConvexPolyhedron>> recent;
-  auto hull = std::make_unique<btConvexHullShape>();
+  auto hull = std::make_unique<HullShape>();
   for (auto& p : points) hull->addPoint(p, false);
+  hull->finishPoints();
   hull->recalcLocalAabb();
   hull->setMargin(PhysicsWorld::kConvexMargin);
   // Face contacts by clipping: a hull standing on its base gets a steady manifold instead of a
