@@ -93,7 +93,21 @@ std::optional<std::vector<uint8_t>> Resources::readBytes(std::string_view path, 
     logError("resource '{}' cannot be read", path);
     return std::nullopt;
   }
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the whole file: byte by byte, a scene's sounds and textures took a share of its load.
+  std::vector<uint8_t> out;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0) {  // not seekable: as it comes
+    in.clear();
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  if (size > 0) {
+    out.resize(size_t(size));
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    out.resize(size_t(in.gcount()));
+  }
+  return out;
 }
 
 std::optional<std::string> Resources::readText(std::string_view path, const std::vector<std::string>& exts) {
