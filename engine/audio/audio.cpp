@@ -12,7 +12,7 @@ namespace eng {
 using audio_detail::Mixer;
 
 Audio::Audio(Engine& engine) : Service(engine) {
-  registerAudioClipLoader(engine.resources());
+  registerAudioClipLoader(engine.resources(), engine.headless());
   _channels.resize(kVoices);
   _mixer = audio_detail::makeNullMixer(engine.clock(), kVoices, kSampleRate);
   if (!engine.headless()) openDevice();
@@ -130,7 +130,7 @@ void Audio::applyMix(int c) {
 
 Audio::VoiceId Audio::startVoice(const AudioSource& owner, std::shared_ptr<const AudioClip> clip, bool loop, float scale,
                                  bool oneShot) {
-  if (!clip || clip->frames() == 0) return 0;
+  if (!clip || clip->empty()) return 0;
   int c = pickChannel();
   if (c < 0) {
     logDebug("audio: every voice is busy with a looping sound; '{}' is not played", clip->name());

@@ -68,31 +68,41 @@ std::shared_ptr<AudioClip> decodeWav(std::string name, const std::vector<uint8_t
   return std::make_shared<AudioClip>(std::move(name), std::move(pcm), ch, spec.freq);
 }
 
-std::shared_ptr<AudioClip> decodeOgg(std::string name, const std::vector<uint8_t>& bytes, std::string& error) {
-  int channels = 0, rate = 0;
+// An Ogg Vorbis stream to interleaved S16 with at most two channels.
+bool oggPcm(const std::vector<uint8_t>& bytes, std::vector<int16_t>& pcm, int& ch, int& rate, std::string& error) {
+  int channels = 0;
   short* out = nullptr;
   int frames = stb_vorbis_decode_memory(bytes.data(), int(bytes.size()), &channels, &rate, &out);
   if (frames < 0 || !out || channels <= 0 || rate <= 0) {
     if (out) free(out);
-    return error = "not a readable Ogg Vorbis stream", nullptr;
+    return error = "not a readable Ogg Vorbis stream", false;
   }
-  std::vector<int16_t> pcm;
-  int ch = 0;
   bool ok = toS16(reinterpret_cast<const Uint8*>(out), size_t(frames) * size_t(channels) * sizeof(short), AUDIO_S16SYS,
                   channels, rate, pcm, ch, error);
   free(out);
-  if (!ok) return nullptr;
+  return ok;
+}
+
+std::shared_ptr<AudioClip> decodeOgg(std::string name, const std::vector<uint8_t>& bytes, std::string& error) {
+  std::vector<int16_t> pcm;
+  int ch = 0, rate = 0;
+  if (!oggPcm(bytes, pcm, ch, rate, error)) return nullptr;
   return std::make_shared<AudioClip>(std::move(name), std::move(pcm), ch, rate);
 }
+
+bool isWav(const std::vector<uint8_t>& b) {
+  return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0;
+}
+bool isOgg(const std::vector<uint8_t>& b) { return b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0; }
 
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::decode(std::string name, const std::vector<uint8_t>& bytes) {
   std::string error;
   std::shared_ptr<AudioClip> clip;
-  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
+  if (isWav(bytes))
     clip = decodeWav(name, bytes, error);
-  else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+  else if (isOgg(bytes))
     clip = decodeOgg(name, bytes, error);
   else
     error = bytes.empty() ? "the file is empty" : "neither WAV nor Ogg Vorbis";
@@ -100,12 +110,61 @@ std::shared_ptr<AudioClip> AudioClip::decode(std::string name, const std::vector
   return clip;
 }
 
-void registerAudioClipLoader(Resources& resources) {
+std::shared_ptr<AudioClip> AudioClip::decodeOnUse(std::string name, std::vector<uint8_t> bytes) {
+  if (!isOgg(bytes)) return decode(std::move(name), bytes);
+  // The headers only: a stream whose headers read decodes (stb_vorbis_decode_memory fails only
+  // where opening does), to as many channels as the conversion below takes.
+  int error = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, nullptr);
+  stb_vorbis_info info{};
+  bool empty = false;
+  if (v) {
+    info = stb_vorbis_get_info(v);
+    empty = stb_vorbis_stream_length_in_samples(v) == 0;
+    stb_vorbis_close(v);
+  }
+  const int ch = info.channels > 2 ? 2 : info.channels;
+  SDL_AudioStream* s = v && info.channels > 0 && info.sample_rate > 0
+                           ? SDL_NewAudioStream(AUDIO_S16SYS, Uint8(info.channels), int(info.sample_rate),
+                                                AUDIO_S16SYS, Uint8(ch), int(info.sample_rate))
+                           : nullptr;
+  if (!s) return decode(std::move(name), bytes);  // the same refusal and log line
+  SDL_FreeAudioStream(s);
+  auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<int16_t>{}, ch, int(info.sample_rate));
+  clip->_onUse = std::make_unique<OnUse>();
+  clip->_onUse->bytes = std::move(bytes);
+  clip->_onUse->empty = empty;
+  return clip;
+}
+
+void AudioClip::decodeNow() const {
+  std::call_once(_onUse->once, [this] {
+    std::vector<int16_t> pcm;
+    int ch = 0, rate = 0;
+    std::string error;
+    if (oggPcm(_onUse->bytes, pcm, ch, rate, error) && ch == _channels && rate == _rate) {
+      pcm.resize(pcm.size() - pcm.size() % size_t(_channels));
+      _samples = std::move(pcm);
+    } else {
+      logWarning("audio: cannot read sound '{}': {}", _name, error.empty() ? "its stream changed" : error);
+    }
+    _onUse->bytes = {};
+    _onUse->done = true;
+  });
+}
+
+bool AudioClip::decoded() const { return !_onUse || _onUse->done; }
+
+// A waiting stream whose headers give it a length is taken at its word; one they call empty is
+// decoded to be sure.
+bool AudioClip::empty() const { return !decoded() && !_onUse->empty ? false : samples().empty(); }
+
+void registerAudioClipLoader(Resources& resources, bool onUse) {
   if (resources.hasLoader<AudioClip>()) return;
-  resources.registerLoader<AudioClip>([](Resources& r, const std::string& path) -> std::shared_ptr<AudioClip> {
+  resources.registerLoader<AudioClip>([onUse](Resources& r, const std::string& path) -> std::shared_ptr<AudioClip> {
     auto bytes = r.readBytes(path, audioClipExtensions());
     if (!bytes) return nullptr;
-    return AudioClip::decode(path, *bytes);
+    return onUse ? AudioClip::decodeOnUse(path, std::move(*bytes)) : AudioClip::decode(path, *bytes);
   });
 }
 
@@ -113,7 +172,7 @@ bool FieldCodec<std::shared_ptr<AudioClip>>::read(std::shared_ptr<AudioClip>& o,
                                                   std::string& e) {
   if (j.is_null()) return o = nullptr, true;
   if (!j.is_string()) return e = "expected a sound path", false;
-  registerAudioClipLoader(ctx.resources());
+  registerAudioClipLoader(ctx.resources(), ctx.engine().headless());
   o = ctx.resources().load<AudioClip>(j.get<std::string>());
   if (!o) return e = "missing sound '" + j.get<std::string>() + "'", false;
   return true;

@@ -4,8 +4,10 @@
 // made in code. They are shared, immutable, and cheap to pass around.
 #include "engine/scene/resources.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,13 +23,23 @@ class AudioClip {
   // Decodes WAV (any format SDL reads) or OGG Vorbis; more than two channels are mixed down to
   // stereo. Null, with a log line naming `name`, when the bytes are not such a sound.
   static std::shared_ptr<AudioClip> decode(std::string name, const std::vector<uint8_t>& bytes);
+  // As decode, but an Ogg Vorbis stream (a music) keeps its bytes and is decoded at the first
+  // call that needs its samples (frames, length, samples): a headless engine, which never mixes
+  // and need not time a looping sound, never pays for a music it starts. Null exactly where
+  // decode is; a stream that then breaks off keeps what was read, as decode does.
+  static std::shared_ptr<AudioClip> decodeOnUse(std::string name, std::vector<uint8_t> bytes);
 
   const std::string& name() const { return _name; }
   int channels() const { return _channels; }
   int sampleRate() const { return _rate; }
-  size_t frames() const { return _samples.size() / size_t(_channels); }
+  size_t frames() const { return samples().size() / size_t(_channels); }
   float length() const { return float(double(frames()) / _rate); }  // seconds
-  const std::vector<int16_t>& samples() const { return _samples; }
+  const std::vector<int16_t>& samples() const {
+    if (_onUse) decodeNow();
+    return _samples;
+  }
+  bool decoded() const;  // false while a clip made by decodeOnUse waits for its first use
+  bool empty() const;    // no frames (a waiting clip with a length in its headers stays waiting)
 
   // The mixer's converted copy of the samples (its own format), kept with the clip.
   struct DeviceData {
@@ -36,8 +48,17 @@ class AudioClip {
   std::shared_ptr<DeviceData>& deviceData() const { return _device; }
 
  private:
+  struct OnUse {
+    std::vector<uint8_t> bytes;
+    std::once_flag once;
+    std::atomic<bool> done{false};
+    bool empty = false;
+  };
+  void decodeNow() const;
+
   std::string _name;
-  std::vector<int16_t> _samples;
+  mutable std::vector<int16_t> _samples;
+  std::unique_ptr<OnUse> _onUse;  // set only at construction
   int _channels;
   int _rate;
   mutable std::shared_ptr<DeviceData> _device;
@@ -49,8 +70,9 @@ inline const std::vector<std::string>& audioClipExtensions() {
   return e;
 }
 // Makes resources.load<AudioClip>("sounds/x") work; the audio service does this when it starts,
-// and clip fields of scene files do it on first use.
-void registerAudioClipLoader(Resources& resources);
+// and clip fields of scene files do it on first use; a headless engine's with `onUse`
+// (decodeOnUse).
+void registerAudioClipLoader(Resources& resources, bool onUse = false);
 
 // Clip fields in scene and template files: a resource path, or null.
 template <> struct FieldCodec<std::shared_ptr<AudioClip>> {

@@ -12,7 +12,8 @@ class NullMixer final : public Mixer {
   NullMixer(Clock& clock, int channels, int rate) : _clock(clock), _rate(rate), _ch(size_t(channels)) {}
   int sampleRate() const override { return _rate; }
   bool start(int c, const AudioClip& clip, bool loop, float, float) override {
-    _ch[size_t(c)] = {true, loop, clip.length(), now()};
+    // A looping sound plays until stopped: its length is not asked (a music is not decoded for it).
+    _ch[size_t(c)] = {true, loop, loop ? 0.f : clip.length(), now()};
     return true;
   }
   void set(int, float, float) override {}

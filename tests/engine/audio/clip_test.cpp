@@ -170,6 +170,40 @@ TEST(GameSounds, EveryOneIsThereWholeAndNeitherSilentNorClipped) {
   }
 }
 
+// Headless, a music waits for its first real use: a looping play only keeps time. Once asked
+// for, its samples are exactly what a decode at load gives; what decode refuses stays refused.
+TEST(GameSounds, HeadlessAMusicIsDecodedOnlyWhenItsSamplesAreUsed) {
+  test::Harness h;
+  h.engine().service<eng::Audio>();
+  auto bytes = h.engine().resources().readBytes("sounds/bgm_match", eng::audioClipExtensions());
+  ASSERT_TRUE(bytes);
+  auto now = AudioClip::decode("sounds/bgm_match", *bytes);
+  auto music = h.engine().resources().load<AudioClip>("sounds/bgm_match");
+  ASSERT_TRUE(now && music);
+  auto* speaker = h.engine().createObject("Speaker")->addComponent<eng::AudioSource>();
+  speaker->setClip(music);
+  speaker->setLoop(true);
+  speaker->play();
+  h.step(5, 0.02);
+  EXPECT_TRUE(speaker->isPlaying());
+  EXPECT_FALSE(music->decoded()) << "a looping play needs no length";
+  EXPECT_FALSE(music->empty());
+  EXPECT_EQ(music->channels(), now->channels());
+  EXPECT_EQ(music->sampleRate(), now->sampleRate());
+  EXPECT_EQ(music->samples(), now->samples());
+  EXPECT_TRUE(music->decoded());
+  EXPECT_EQ(music->frames(), now->frames());
+
+  auto wav = AudioClip::decodeOnUse("sounds/beep", wavBytes(tone(440, 0.1f), 1, 48000, 16));
+  ASSERT_TRUE(wav);
+  EXPECT_TRUE(wav->decoded()) << "a WAV is read at once";
+  eng::LogCapture log;
+  EXPECT_FALSE(AudioClip::decodeOnUse("sounds/bad", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3}));
+  EXPECT_EQ(log.count("cannot read sound 'sounds/bad'"), 1);
+  std::vector<uint8_t> cut(bytes->begin(), bytes->begin() + std::min<size_t>(bytes->size(), 64));
+  EXPECT_FALSE(AudioClip::decodeOnUse("sounds/cut", cut)) << "headers cut short";
+}
+
 TEST(GameSounds, LoopsRunFromTheirEndIntoTheirStartWithoutASeam) {
   test::Harness h;
   h.engine().service<eng::Audio>();
