@@ -42,13 +42,8 @@ TEST(GameOverMatch, AStageMatchEndsOnItsPanelAVideoPaysAndNextOpensTheNextStage)
   gm.setStageScore1(0);
 
   const std::string popup = "UIPopup/GameOverPopup";
-  auto shown = [&] {
-    bowl::UIScreen* p = bowl::UIManager::Instance().find("GameOverPopup");
-    return p && p->gameObject().activeInHierarchy();
-  };
   test::MatchPlayer play(e, test::Harness::kFrame);
-  for (double t = 0; t < 400 && !shown(); t += test::Harness::kFrame) play.frame();
-  ASSERT_TRUE(shown()) << "the match ended in the game-over popup";
+  ASSERT_TRUE(play.playUntilPopup("GameOverPopup", 400)) << "the match ended in the game-over popup";
   h.step();
   // The stage's result panel dropped the unfinished-match file when it showed; the next scene
   // would resume it otherwise.

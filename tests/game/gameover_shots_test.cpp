@@ -32,10 +32,7 @@ eng::HeadlessContext& context() {
   return ctx;
 }
 
-bool shown() {
-  bowl::UIScreen* p = bowl::UIManager::Instance().find("GameOverPopup");
-  return p && p->gameObject().activeInHierarchy();
-}
+bool shown() { return test::popupShown("GameOverPopup"); }
 
 struct Shot {
   test::Harness h;
@@ -88,13 +85,11 @@ struct Shot {
   eng::Color at(const eng::Image& shot, const std::string& path, eng::vec2 offset) {
     eng::GameObject* go = e.find(path);
     EXPECT_NE(go, nullptr) << path;
-    if (!go) return {};
-    eng::vec2 p = go->getComponent<eng::ui::RectTransform>()->worldRect().center() + offset;
-    return eng::imagePixel(shot, int(p.x), 1279 - int(p.y));
+    return test::widgetPixel(shot, go, offset);
   }
 };
 
-bool greenish(eng::Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; }
+using test::greenish;
 // The retry button's yellow-orange disc.
 bool warm(eng::Color c) { return c.r > c.b + 0.3f && c.g > c.b + 0.15f; }
 

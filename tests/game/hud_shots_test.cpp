@@ -72,9 +72,7 @@ struct Shot {
   eng::Color at(const eng::Image& shot, const std::string& path, eng::vec2 offset = {}) {
     eng::GameObject* go = e.find(path);
     EXPECT_NE(go, nullptr) << path;
-    if (!go) return {};
-    const eng::vec2 p = go->getComponent<eng::ui::RectTransform>()->worldRect().center() + offset;
-    return eng::imagePixel(shot, int(p.x), 1279 - int(p.y));
+    return test::widgetPixel(shot, go, offset);
   }
 };
 

@@ -5,6 +5,7 @@
 // ball would miss it by more than a little. Marks and drags are drawn from the engine's random
 // numbers, so a seed plays the same match. Header-only: the match test and the match benchmark
 // share it.
+#include "core/ui/ui_manager.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/random.h"
@@ -14,9 +15,16 @@
 #include "play/referee/game.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace test {
+
+// Whether the popup of that name is up.
+inline bool popupShown(const std::string& name) {
+  bowl::UIScreen* p = bowl::UIManager::Instance().find(name);
+  return p && p->gameObject().activeInHierarchy();
+}
 
 class MatchPlayer {
  public:
@@ -50,6 +58,12 @@ class MatchPlayer {
       }
     device.injectAcceleration({tilt, 0, -1});
     _e.step(_dt);
+  }
+
+  // Frames of play until the popup of that name is up, or `seconds` of game time have passed.
+  bool playUntilPopup(const std::string& name, double seconds) {
+    for (double t = 0; t < seconds && !popupShown(name); t += _dt) frame();
+    return popupShown(name);
   }
 
  private:

@@ -47,13 +47,8 @@ TEST(StageResultMatch, EndsOnThePanelWithTheTotalAndTheStageSelectShowsTheGrade)
   gm.setStageScore1(0);
 
   const std::string stage = "UIPopup/GameOverPopup/Stage";
-  auto shown = [&] {
-    bowl::UIScreen* p = bowl::UIManager::Instance().find("GameOverPopup");
-    return p && p->gameObject().activeInHierarchy();
-  };
   test::MatchPlayer play(e, test::Harness::kFrame);
-  for (double t = 0; t < 400 && !shown(); t += test::Harness::kFrame) play.frame();
-  ASSERT_TRUE(shown()) << "the match ended in the game-over popup";
+  ASSERT_TRUE(play.playUntilPopup("GameOverPopup", 400)) << "the match ended in the game-over popup";
   h.step();
   const bowl::Game* game = bowl::Game::Instance();
   ASSERT_NE(game, nullptr);

@@ -40,13 +40,10 @@ struct Shot {
     return shot;
   }
   // The colour at the centre of a widget (the canvas is the screen here), rows top down.
-  eng::Color at(const eng::Image& shot, const std::string& path, eng::vec2 offset = {0, 0}) {
-    eng::vec2 p = w.object(path)->getComponent<eng::ui::RectTransform>()->worldRect().center() + offset;
-    return eng::imagePixel(shot, int(p.x), 1279 - int(p.y));
-  }
+  eng::Color at(const eng::Image& shot, const std::string& path, eng::vec2 offset = {0, 0}) { return test::widgetPixel(shot, w.object(path), offset); }
 };
 
-bool greenish(eng::Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; }
+using test::greenish;
 bool bluish(eng::Color c) { return c.b > c.r + 0.2f; }
 
 TEST(MenuShot, TheMainMenuAndItsSideMenu) {

@@ -56,13 +56,11 @@ struct Shot {
   eng::Color at(const eng::Image& shot, const std::string& path, eng::vec2 offset = {0, 0}) {
     eng::GameObject* go = e.find(path);
     EXPECT_NE(go, nullptr) << path;
-    if (!go) return {};
-    eng::vec2 p = go->getComponent<eng::ui::RectTransform>()->worldRect().center() + offset;
-    return eng::imagePixel(shot, int(p.x), 1279 - int(p.y));
+    return test::widgetPixel(shot, go, offset);
   }
 };
 
-bool greenish(eng::Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; }
+using test::greenish;
 
 TEST(PopupShot, TheContinueOfferOverTheHud) {
   if (!context().ok()) GTEST_SKIP() << "no GL context here: " << context().error();

@@ -51,10 +51,7 @@ struct Shot : StageEnd {
     test::keepShot(name, shot);
     return shot;
   }
-  eng::Color at(const eng::Image& shot, const std::string& path) {
-    eng::vec2 p = w.object(path)->getComponent<eng::ui::RectTransform>()->worldRect().center();
-    return eng::imagePixel(shot, int(p.x), 1279 - int(p.y));
-  }
+  eng::Color at(const eng::Image& shot, const std::string& path) { return test::widgetPixel(shot, w.object(path)); }
 };
 
 bool golden(eng::Color c) { return c.r > 0.85f && c.g > 0.5f && c.b < 0.4f; }
