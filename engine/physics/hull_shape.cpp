@@ -2,7 +2,9 @@
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace eng::physics_detail {
 
@@ -32,12 +34,16 @@ int HullShape::supportIndex(const btVector3& dir, btScalar* dotOut) const {
   const float* xs = _soa.data();
   const float* ys = xs + _stride;
   const float* zs = ys + _stride;
+  float top = -SIMD_INFINITY;
+  int index = -1;
+  int whole = 0;  // points scanned four at a time; the rest one by one
+#if defined(__SSE2__)
   const __m128 vx = _mm_set1_ps(dir.x()), vy = _mm_set1_ps(dir.y()), vz = _mm_set1_ps(dir.z());
   __m128 best = _mm_set1_ps(-SIMD_INFINITY);
   __m128i bestAt = _mm_set1_epi32(-1);
   __m128i at = _mm_setr_epi32(0, 1, 2, 3);
   const __m128i four = _mm_set1_epi32(4);
-  const int whole = _n & ~3;
+  whole = _n & ~3;
   for (int i = 0; i < whole; i += 4) {
     const __m128 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(xs + i), vx), _mm_mul_ps(_mm_loadu_ps(ys + i), vy)),
                                 _mm_mul_ps(_mm_loadu_ps(zs + i), vz));
@@ -50,12 +56,11 @@ int HullShape::supportIndex(const btVector3& dir, btScalar* dotOut) const {
   alignas(16) int laneAt[4];
   _mm_store_ps(lane, best);
   _mm_store_si128(reinterpret_cast<__m128i*>(laneAt), bestAt);
-  float top = -SIMD_INFINITY;
-  int index = -1;
   for (int k = 0; k < 4; ++k) {
     if (laneAt[k] < 0) continue;
     if (lane[k] > top || (lane[k] == top && laneAt[k] < index)) top = lane[k], index = laneAt[k];
   }
+#endif
   for (int i = whole; i < _n; ++i) {
     const float d = xs[i] * dir.x() + ys[i] * dir.y() + zs[i] * dir.z();
     if (d > top) top = d, index = i;

@@ -1,9 +1,10 @@
 #pragma once
-// A convex hull shape whose support point is found four points at a time. A pin's hull has a
-// few hundred points and collision detection asks for its support point many times a tick, so
-// this one query is most of a rack's cost. The answer is the very point Bullet's own hull shape
-// picks: each dot product is the same three products summed in the same order, and among equal
-// dot products the first point wins, as in Bullet's scan.
+// A convex hull shape whose support point is found four points at a time (one by one where the
+// processor has no SSE2, with the same answer). A pin's hull has a few hundred points and
+// collision detection asks for its support point many times a tick, so this one query is most of
+// a rack's cost. The answer is the very point Bullet's own hull shape picks: each dot product is
+// the same three products summed in the same order, and among equal dot products the first point
+// wins, as in Bullet's scan.
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 #include <vector>
